@@ -1,0 +1,39 @@
+// Stands in for the framework's text encodings: a text as bytes with an optional encoding in
+// which they are to be read, and conversions between encodings (iconv).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace fw {
+
+// Encoding names as iconv knows them ("UTF-8", "UTF-16LE", "UTF-16BE", "UTF-16",
+// "WINDOWS-1252", ...); compared without regard to case.
+struct Text {
+    std::string bytes;
+    std::optional<std::string> encoding;  // none: the bytes carry no encoding
+
+    Text() = default;
+    explicit Text(std::string b, std::optional<std::string> enc = std::nullopt)
+        : bytes(std::move(b)), encoding(std::move(enc)) {}
+
+    static Text UTF8(std::string b) { return Text(std::move(b), std::string("UTF-8")); }
+    bool IsUTF8() const;
+};
+
+namespace TextEncoding {
+
+// The encoding that stands for "the system's default": it accepts every byte.
+std::string SystemDefault();
+// True when the two names name the same encoding (case and "-"/"_" ignored).
+bool SameEncoding(const std::string& a, const std::string& b);
+// True when the bytes are valid data in the encoding (strict: no lone surrogates, no
+// truncated sequences, even length for UTF-16).
+bool IsValid(const std::string& bytes, const std::string& encoding);
+// The bytes converted from one encoding to another; none when the conversion fails.
+std::optional<std::string> Convert(const std::string& bytes, const std::string& from,
+                                   const std::string& to);
+
+}  // namespace TextEncoding
+
+}  // namespace fw
