@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANEL_BUILD_TESTS=OFF
+cmake -S . -B build -G Ninja
 cmake --build build --parallel "$(nproc)" --target Orvanel
 exec build/src/Orvanel "$@"

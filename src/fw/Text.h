@@ -28,7 +28,8 @@ std::string SystemDefault();
 // True when the two names name the same encoding (case and "-"/"_" ignored).
 bool SameEncoding(const std::string& a, const std::string& b);
 // True when the bytes are valid data in the encoding (strict: no lone surrogates, no
-// truncated sequences, even length for UTF-16).
+// truncated sequences, even length for UTF-16). UTF-16 without a byte-order mark must also
+// hold at least one character of U+0000-U+00FF, so that 8-bit text is not taken for it.
 bool IsValid(const std::string& bytes, const std::string& encoding);
 // The bytes converted from one encoding to another; none when the conversion fails.
 std::optional<std::string> Convert(const std::string& bytes, const std::string& from,
