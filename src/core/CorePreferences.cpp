@@ -121,8 +121,12 @@ fw::DictionaryRef GetPrefsDictionaryValue(const std::string& key) {
 std::vector<fw::DictionaryRef> GetPrefsDictionariesValue(const std::string& key,
                                                          const std::string& domain) {
     const fw::Variant stored = ReadStored(key, domain, false);
-    if (auto dictionary = stored.As<fw::Dictionary>()) return {dictionary};
-    if (stored.IsArray()) return UniversalExtension::ArrayValueAsDictionariesTVX(stored);
+    try {
+        if (auto dictionary = stored.As<fw::Dictionary>()) return {dictionary};
+        if (stored.IsArray()) return UniversalExtension::ArrayValueAsDictionariesTVX(stored);
+    } catch (const std::exception&) {
+        // A list that cannot be taken apart reads as missing.
+    }
     const fw::Variant entry = DefaultFor(key);
     if (auto dictionary = entry.As<fw::Dictionary>()) return {dictionary};
     return UniversalExtension::ArrayValueAsDictionariesTVX(entry);
