@@ -93,7 +93,7 @@ TEST_F(CorePreferencesTest, ProxyPortReadsNumericTextAndFallsBackOtherwise) {
     struct Case {
         std::string stored;
         double expected;
-    } cases[] = {{"8080", 8080}, {"letters", 80}, {"", 80}, {" 3128 ", 3128}};
+    } cases[] = {{"8080", 8080}, {"letters", 80}, {" 3128 ", 3128}, {"", 80}};
     for (const Case& c : cases) {
         CorePreferences::SetPrefsValue("ProxyPort", c.stored);
         EXPECT_EQ(CorePreferences::GetPrefsNumberValue("ProxyPort"), c.expected) << c.stored;
