@@ -71,17 +71,6 @@ PlistValueRef PlistFromObject(const Variant& value) {
     return nullptr;
 }
 
-std::string HexPairs(const std::vector<uint8_t>& bytes) {
-    std::string result;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(bytes[i]));
-        if (i > 0) result += ' ';
-        result += UniversalExtension::HexPadTVX(digits);
-    }
-    return result;
-}
-
 // The first characters (not bytes) of a UTF-8 text, so that no character is cut in two.
 std::string FirstCharacters(const std::string& text, size_t count) {
     size_t seen = 0;
@@ -207,7 +196,7 @@ std::string ToStringTVX(const PlistValueRef& value, bool showMessage, bool typeI
             return ToVeskDateTVX(value)->SQLDateTime();
         case PlistValue::Type::Data:
             return UniversalExtension::EnsureUTF8EncodingTVX(
-                fw::Text::UTF8(HexPairs(value->Bytes())));
+                fw::Text::UTF8(UniversalExtension::HexPairsTVX(value->Bytes())));
         default:
             return UnconvertibleText(value, showMessage, typeInBrackets);
     }

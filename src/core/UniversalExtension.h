@@ -50,6 +50,9 @@ std::vector<fw::DictionaryRef> LookupDictionariesTVX(const fw::DictionaryRef& di
 
 // ---- Display texts of values ----
 
+// The bytes as upper-case hexadecimal pairs separated by single blanks.
+std::string HexPairsTVX(const std::vector<uint8_t>& bytes);
+
 // A readable text of any value, going through dictionaries and property-list values.
 std::string StringValueTVX(const fw::Variant& value, bool trim);
 // The framework's text of each element of the array a value holds; elements without one are

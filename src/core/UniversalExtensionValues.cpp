@@ -105,17 +105,6 @@ std::vector<fw::DictionaryRef> DictionariesAmong(const std::vector<Variant>& ite
     return result;
 }
 
-std::string HexPairs(const std::vector<uint8_t>& bytes) {
-    std::string result;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(bytes[i]));
-        if (i > 0) result += ' ';
-        result += HexPadTVX(digits);
-    }
-    return result;
-}
-
 std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
     std::string result;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -138,7 +127,7 @@ std::string DictionaryText(const fw::Dictionary& dict) {
 }
 
 std::string ObjectText(const Variant& value) {
-    if (auto block = value.As<fw::MemoryBlock>()) return "<" + HexPairs(block->Bytes()) + ">";
+    if (auto block = value.As<fw::MemoryBlock>()) return "<" + HexPairsTVX(block->Bytes()) + ">";
     if (auto plist = value.As<fw::PlistValue>()) {
         return StringValueTVX(CoreFoundationExtension::ValueAsVeskTVX(plist), true);
     }
@@ -225,6 +214,17 @@ std::vector<std::string> ArrayValueAsStringTVX(const Variant& value) {
         }
     }
     return texts;
+}
+
+std::string HexPairsTVX(const std::vector<uint8_t>& bytes) {
+    std::string result;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(bytes[i]));
+        if (i > 0) result += ' ';
+        result += HexPadTVX(digits);
+    }
+    return result;
 }
 
 }  // namespace UniversalExtension
