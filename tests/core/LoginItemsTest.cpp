@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/GlobalMethods.h"
+#include "platform/loginitems/LoginItems.h"
 #include "support/TestEnv.h"
 #include "system/FolderItemExtension.h"
 
@@ -141,13 +144,12 @@ TEST_F(GlobalLoginItemsTest, RemoveTakesEveryMatchingEntryAndSparesOthers) {
 }
 
 TEST_F(GlobalLoginItemsTest, RemoveReportsRefusedRemoval) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may delete from a read-only folder";
     ASSERT_TRUE(GlobalMethods::LoginItemAdd(Item(bundle_), true, "Orvanel"));
-    fs::permissions(Autostart(), fs::perms::owner_read | fs::perms::owner_exec);
+    platform::LoginItems::SetRemoveFailureForTesting(EACCES);
 
     EXPECT_FALSE(GlobalMethods::LoginItemRemove(Item(bundle_), "Orvanel"));
 
-    fs::permissions(Autostart(), fs::perms::owner_all);
+    platform::LoginItems::SetRemoveFailureForTesting(0);
     EXPECT_TRUE(GlobalMethods::LoginItemExists(Item(bundle_), ""));
 }
 

@@ -375,7 +375,17 @@ std::optional<LoginItem> LoginItems::InsertFile(const fw::FolderItemRef& file,
     return LoginItem(entryFile, displayName, target, *executable, hidden);
 }
 
+namespace {
+int gRemoveFailure = 0;
+}
+
+void LoginItems::SetRemoveFailureForTesting(int error) { gRemoveFailure = error; }
+
 void LoginItems::Remove(const LoginItem& entry) {
+    if (gRemoveFailure != 0) {
+        lastError_ = gRemoveFailure;
+        return;
+    }
     lastError_ = unlink(entry.EntryFile().c_str()) == 0 ? 0 : errno;
 }
 

@@ -52,6 +52,9 @@ public:
     // The errno of the last insertion or removal, 0 when it succeeded.
     int LastError() const { return lastError_; }
 
+    // While set, every removal fails with that errno (for tests: root may delete anything).
+    static void SetRemoveFailureForTesting(int error);
+
 private:
     int lastError_ = 0;
 };
