@@ -28,6 +28,12 @@ fw::Variant ReadStored(const std::string& key, const std::string& domain, bool s
     }
 }
 
+// A Boolean, number or text: the kinds that a Boolean can be read from. A dictionary, list or
+// date where a Boolean belongs reads as missing.
+bool HoldsScalar(const fw::Variant& value) {
+    return value.Kind() == fw::VariantKind::Boolean || value.IsNumeric() || value.IsText();
+}
+
 fw::Variant DefaultFor(const std::string& key) {
     if (!dPreferenceDefaults) return fw::Variant();
     return dPreferenceDefaults->Lookup(key, fw::Variant());
@@ -90,7 +96,7 @@ std::string GetPrefsStrValue(const std::string& key) {
 
 bool GetPrefsBoolValue(const std::string& key, const std::string& domain, bool skipInitCheck) {
     const fw::Variant stored = ReadStored(key, domain, skipInitCheck);
-    if (!stored.IsNil()) return stored.BooleanValue();
+    if (HoldsScalar(stored)) return stored.BooleanValue();
     return DefaultFor(key).BooleanValue();
 }
 
@@ -104,7 +110,8 @@ fw::DateRef GetPrefsDateValue(const std::string& key, const fw::DateRef& fallbac
                               const std::string& domain) {
     if (!HasInitialized) return fallback;
     const fw::Variant stored = ReadStored(key, domain, false);
-    if (!stored.IsNil()) {
+    if (const fw::DateRef written = stored.DateValue()) return written->Clone();
+    if (stored.IsNumeric()) {
         auto date = std::make_shared<fw::Date>();
         date->SetTotalSeconds(stored.DoubleValue());
         return date;

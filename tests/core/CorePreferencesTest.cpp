@@ -191,6 +191,22 @@ TEST_F(CorePreferencesTest, DictionaryGettersTakeOnlyDictionaries) {
     EXPECT_TRUE(CorePreferences::GetPrefsDictionariesValue("WatchersArray").empty());
 }
 
+TEST_F(CorePreferencesTest, ValueOfAnUnexpectedKindGivesTheFallback) {
+    CorePreferences::Load();
+    auto dict = fw::Dictionary::Make();
+    dict->SetValue("a", "b");
+    CorePreferences::SetPrefsDictionaryValue("CheckUpdatesAtStartup", dict);
+    CorePreferences::SetPrefsDictionaryValue("SoftwareUpdateLastMsg", dict);
+    CorePreferences::SetPrefsValue("ProxyPort", true, false);
+    CorePreferences::SetPrefsValue("AppStoreRateLastAsk", "yesterday");
+
+    EXPECT_TRUE(CorePreferences::GetPrefsBoolValue("CheckUpdatesAtStartup"));
+    EXPECT_EQ(CorePreferences::GetPrefsStrValue("SoftwareUpdateLastMsg"), "Not checked.");
+    EXPECT_EQ(CorePreferences::GetPrefsNumberValue("ProxyPort"), 80);
+    auto given = std::make_shared<fw::Date>(2001, 2, 3);
+    EXPECT_EQ(CorePreferences::GetPrefsDateValue("AppStoreRateLastAsk", given), given);
+}
+
 TEST_F(CorePreferencesTest, BeforeLoadGettersDoNotReadTheDomain) {
     CorePreferences::SetPrefsValue("ShowDebugMenu", true, false);
     CorePreferences::SetPrefsValue("AppStoreRateLastAsk", std::make_shared<fw::Date>(2020, 1, 1));
