@@ -24,7 +24,19 @@ public:
     int64_t Height = 0;
 };
 
+class Rect : public Object {
+public:
+    Rect() = default;
+    Rect(int64_t left, int64_t top, int64_t width, int64_t height)
+        : Left(left), Top(top), Width(width), Height(height) {}
+    int64_t Left = 0;
+    int64_t Top = 0;
+    int64_t Width = 0;
+    int64_t Height = 0;
+};
+
 using PointRef = std::shared_ptr<Point>;
+using RectRef = std::shared_ptr<Rect>;
 using SizeRef = std::shared_ptr<Size>;
 
 }  // namespace fw
