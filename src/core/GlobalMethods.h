@@ -10,6 +10,8 @@
 #include "fw/Random.h"
 #include "fw/Variant.h"
 
+class ThreadTVX;
+
 namespace GlobalMethods {
 
 // The one shared random-number generator; none until the first start-up stage creates it.
@@ -32,6 +34,8 @@ std::string GetBundleName();
 int64_t GetMenuBarHeight();
 bool DebuggingEnabledTVX();
 void ForceQuit();
+// Ends a running or suspended worker (a suspended one is woken into its end); leaves others.
+void KillExternalTVX(ThreadTVX& thread);
 int64_t Win32FixFontSize(const std::string& fontName, int64_t fontSize);
 
 // ---- Login items of the current user ----
@@ -42,5 +46,11 @@ fw::FolderItemRef LoginItemGet(const fw::FolderItemRef& file, const std::string&
 bool LoginItemExists(const fw::FolderItemRef& file, const std::string& name);
 // Removes every matching entry; true when at least one was found and all went without error.
 bool LoginItemRemove(const fw::FolderItemRef& file, const std::string& name);
+
+// ---- The sandbox and the real home folder ----
+// True when the program runs in a per-application sandbox (its data folder lies in one).
+bool IsSandboxed();
+// The user's own home folder, also from inside a sandbox; none when it cannot be found.
+fw::FolderItemRef UserHomeActualTVX();
 
 }  // namespace GlobalMethods
