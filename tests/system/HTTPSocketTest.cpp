@@ -680,7 +680,8 @@ TEST_F(HTTPSocketTest, ConnectOpensAConnectionUntilDisconnect) {
     socket.Connect();
     ASSERT_TRUE(WaitUntil([&] { return record.counts["Connected"] == 1; }));
     EXPECT_TRUE(socket.IsConnected());
-    EXPECT_EQ(server_.ConnectionCount(), 1);
+    // The server's thread counts the connection once it has accepted it.
+    EXPECT_TRUE(WaitUntil([&] { return server_.ConnectionCount() == 1; }));
     EXPECT_EQ(socket.Port(), server_.Port());
 
     socket.Disconnect();
