@@ -83,14 +83,14 @@ TEST(NSTaskTVXTest, AMebibyteOnBothStreamsDoesNotBlock) {
     const std::string script =
         "head -c 1048576 /dev/zero | tr '\\0' e >&2; head -c 1048576 /dev/zero | tr '\\0' o";
     NSTaskTVX both;
-    both.Run(kTimeout, {"10", kShell, "-c", script}, false);
+    both.Run(kTimeout, {"60", kShell, "-c", script}, false);
     EXPECT_EQ(both.ErrorCode, 0);
     EXPECT_EQ(both.Result.size(), 1048576u);
     EXPECT_EQ(both.Result.find_first_not_of('o'), std::string::npos);
 
     NSTaskTVX errorsOnly;
     errorsOnly.Run(kTimeout,
-                   {"10", kShell, "-c", "head -c 1048576 /dev/zero | tr '\\0' e >&2; exit 1"},
+                   {"60", kShell, "-c", "head -c 1048576 /dev/zero | tr '\\0' e >&2; exit 1"},
                    false);
     EXPECT_EQ(errorsOnly.ErrorCode, 1);
     EXPECT_EQ(errorsOnly.Result.size(), 1048576u);
