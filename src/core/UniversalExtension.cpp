@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "fw/Exceptions.h"
+#include "fw/PercentEncoding.h"
 #include "fw/PlistXml.h"
 #include "fw/System.h"
 
@@ -195,13 +196,6 @@ std::string WithoutNul(std::string text) {
     return text;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 size_t CharacterCount(const std::string& text) {
     size_t count = 0;
     for (char c : text) {
@@ -235,19 +229,7 @@ std::string ToEnglishTVX(bool value) {
 }
 
 std::string DecodingFromURLTVX(const std::string& text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int high = text[i] == '%' && i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
-        if (low >= 0) {
-            bytes += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else {
-            bytes += text[i];
-        }
-    }
-    return EnsureUTF8EncodingTVX(fw::Text(std::move(bytes)));
+    return EnsureUTF8EncodingTVX(fw::Text(fw::PercentEncoding::Decode(text)));
 }
 
 // A labelled text whose bytes its encoding cannot read (or whose encoding is unknown) is logged

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/GlobalMethods.h"
+#include "fw/PercentEncoding.h"
 #include "fw/System.h"
 #include "fw/XmlDocument.h"
 #include "system/FolderItemExtension.h"
@@ -19,24 +20,12 @@ namespace {
 constexpr const char* kUnknown = "unknown";
 
 bool IsUnreservedOrSlash(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~' || c == '/';
+    return fw::PercentEncoding::IsUnreserved(c) || c == '/';
 }
 
 // A file URL carries the path's bytes percent-encoded, so names that are not UTF-8 survive.
 std::string FileURLOf(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        if (IsUnreservedOrSlash(c)) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 0x0F];
-        }
-    }
-    return url;
+    return "file://" + fw::PercentEncoding::Encode(path, "/");
 }
 
 bool IsShellSafe(unsigned char c) {
@@ -80,7 +69,7 @@ fw::FolderItemRef FileFromURL(const std::string& url) {
             return nullptr;
         rest.erase(0, pathStart);
     }
-    return FileFromNativePath(XMLExtension::PercentDecoded(rest));
+    return FileFromNativePath(fw::PercentEncoding::Decode(rest));
 }
 
 bool IsShellBlank(char c) {

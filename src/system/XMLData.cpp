@@ -14,6 +14,7 @@
 #include "core/GlobalMethods.h"
 #include "core/UniversalExtension.h"
 #include "fw/MessageBox.h"
+#include "fw/PercentEncoding.h"
 #include "fw/System.h"
 #include "fw/Text.h"
 #include "system/SmartFolderItemTVX.h"
@@ -68,13 +69,6 @@ int64_t TruncatedToInt64(double value) {
     if (value >= kLimit) return std::numeric_limits<int64_t>::max();
     if (value < -kLimit) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(value);
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The named entities that texts from web pages commonly carry; anything else stays as written.
@@ -133,7 +127,7 @@ std::optional<char32_t> NumericReference(const std::string& body) {
     if (body.size() <= first || body.size() - first > 8) return std::nullopt;
     char32_t code = 0;
     for (size_t i = first; i < body.size(); ++i) {
-        const int digit = hex ? HexValue(body[i]) : (IsDigit(body[i]) ? body[i] - '0' : -1);
+        const int digit = hex ? fw::PercentEncoding::HexDigitValue(body[i]) : (IsDigit(body[i]) ? body[i] - '0' : -1);
         if (digit < 0) return std::nullopt;
         code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
     }
@@ -175,7 +169,7 @@ std::string HTMLDecoded(const std::string& text) {
 }
 
 std::string URLDecoded(const std::string& text, bool raw) {
-    return raw ? XMLExtension::PercentDecoded(text) : UniversalExtension::DecodingFromURLTVX(text);
+    return raw ? fw::PercentEncoding::Decode(text) : UniversalExtension::DecodingFromURLTVX(text);
 }
 
 // An element's text is the value of its first child node, not the joined text of all of them.
@@ -273,7 +267,7 @@ fw::FolderItemRef XMLData::GetFile(const std::string& path,
     const std::string value = GetVariable(path, found);
     if (!found) return fallback;
     const SmartFolderItemTVXRef reference =
-        SmartFolderItemTVX::Create(XMLExtension::PercentDecoded(value));
+        SmartFolderItemTVX::Create(fw::PercentEncoding::Decode(value));
     return reference ? reference->GetFile() : nullptr;
 }
 
@@ -341,7 +335,7 @@ SmartFolderItemTVXRef XMLData::GetSmartFile(const std::string& path,
     bool found = false;
     const std::string value = GetVariable(path, found);
     if (!found) return fallback;
-    return SmartFolderItemTVX::Create(XMLExtension::PercentDecoded(value));
+    return SmartFolderItemTVX::Create(fw::PercentEncoding::Decode(value));
 }
 
 XMLDataRef XMLData::CreateFromString(const std::string& xml, bool showMessage) {

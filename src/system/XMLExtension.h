@@ -1,5 +1,4 @@
-// The one writing operation on XML nodes, appending an element that holds a text, and the
-// percent-decoding that turns its encoded form back into the same bytes.
+// The one writing operation on XML nodes: appending an element that holds a text.
 #pragma once
 
 #include <string>
@@ -13,9 +12,5 @@ namespace XMLExtension {
 // characters (letters, digits, "-", ".", "_", "~"). NilObjectException for no parent.
 void SetString(fw::XmlNode parent, const std::string& elementName, const std::string& text,
                bool encode);
-
-// Every "%" followed by two hexadecimal digits becomes that byte; all else stays as it is, and
-// the bytes are not checked for being text.
-std::string PercentDecoded(const std::string& text);
 
 }  // namespace XMLExtension
