@@ -1,0 +1,229 @@
+#include "fw/Control.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <memory>
+
+#include "fw/Application.h"
+#include "fw/ControlLocks.h"
+#include "fw/Font.h"
+#include "fw/MenuItem.h"
+
+namespace fw {
+
+namespace {
+
+// The framework's key texts for keys that type no character.
+std::string KeyText(const QKeyEvent& key) {
+    switch (key.key()) {
+        case Qt::Key_Left:
+            return std::string(1, char(28));
+        case Qt::Key_Right:
+            return std::string(1, char(29));
+        case Qt::Key_Up:
+            return std::string(1, char(30));
+        case Qt::Key_Down:
+            return std::string(1, char(31));
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return std::string(1, char(13));
+        case Qt::Key_Tab:
+            return std::string(1, char(9));
+        case Qt::Key_Backspace:
+            return std::string(1, char(8));
+        case Qt::Key_Delete:
+            return std::string(1, char(127));
+        case Qt::Key_Escape:
+            return std::string(1, char(27));
+        case Qt::Key_Home:
+            return std::string(1, char(1));
+        case Qt::Key_End:
+            return std::string(1, char(4));
+        case Qt::Key_PageUp:
+            return std::string(1, char(11));
+        case Qt::Key_PageDown:
+            return std::string(1, char(12));
+        default:
+            return key.text().toStdString();
+    }
+}
+
+}  // namespace
+
+Control::Control(QWidget* self, ControlOwner& owner, Control* parent)
+    : self_(self), owner_(&owner), parent_(parent) {
+    owner.Add(this);
+    ControlLocks::Track(self->parentWidget());
+    self->show();
+}
+
+Control::~Control() {
+    if (owner_ != nullptr) owner_->Remove(this);
+}
+
+QWidget* Control::HostFor(ControlOwner& owner, Control* parent) {
+    if (parent != nullptr && parent->ChildHost() != nullptr) return parent->ChildHost();
+    return owner.ContentWidget();
+}
+
+Window* Control::TrueWindow() const {
+    return owner_ == nullptr ? nullptr : owner_->TrueWindow();
+}
+
+void Control::SetBounds(int64_t left, int64_t top, int64_t width, int64_t height) {
+    self_->setGeometry(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                       static_cast<int>(height));
+    SyncChildHosts();
+}
+
+void Control::SetLocks(bool left, bool top, bool right, bool bottom) {
+    LockLeft = left;
+    LockTop = top;
+    LockRight = right;
+    LockBottom = bottom;
+}
+
+std::string Control::HelpTag() const {
+    return self_->toolTip().toStdString();
+}
+
+void Control::SetHelpTag(const std::string& text) {
+    self_->setToolTip(QString::fromStdString(text));
+}
+
+bool Control::TabStop() const {
+    return (self_->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+void Control::SetTabStop(bool tabStop) {
+    const int policy = self_->focusPolicy();
+    self_->setFocusPolicy(
+        static_cast<Qt::FocusPolicy>(tabStop ? policy | Qt::TabFocus : policy & ~Qt::TabFocus));
+}
+
+void Control::SetTextFont(const std::string& name) {
+    textFont_ = name;
+    ApplyFont();
+}
+
+void Control::SetTextSize(int64_t points) {
+    textSize_ = points;
+    ApplyFont();
+}
+
+void Control::SetBold(bool bold) {
+    QFont font = self_->font();
+    font.setBold(bold);
+    self_->setFont(font);
+}
+
+void Control::ApplyFont() {
+    const QFont current = self_->font();
+    self_->setFont(MakeFont(textFont_, static_cast<double>(textSize_), current.bold(),
+                            current.italic(), current.underline()));
+}
+
+void Control::SetFocus() {
+    self_->setFocus(Qt::OtherFocusReason);
+}
+
+void Control::Invalidate(bool eraseBackground) {
+    self_->setAttribute(Qt::WA_OpaquePaintEvent, !eraseBackground);
+    self_->update();
+}
+
+void Control::RaiseOpen() {
+    if (opened_) return;
+    opened_ = true;
+    OnOpen();
+}
+
+void Control::MoveInto(QWidget* host, Control* parent) {
+    const QRect bounds = self_->geometry();
+    self_->setParent(host);
+    parent_ = parent;
+    ControlLocks::Track(host);
+    SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    self_->show();
+}
+
+bool Control::DeliverInput(QEvent* event) {
+    bool consumed = false;
+    Application::Guard([&] {
+        switch (event->type()) {
+            case QEvent::FocusIn:
+                OnGotFocus();
+                break;
+            case QEvent::FocusOut:
+                OnLostFocus();
+                break;
+            case QEvent::Enter:
+                OnMouseEnter();
+                break;
+            case QEvent::Leave:
+                OnMouseExit();
+                break;
+            case QEvent::KeyPress:
+                consumed = DeliverKey(event);
+                break;
+            case QEvent::ContextMenu:
+                consumed = DeliverContextMenu(event);
+                break;
+            default:
+                consumed = DeliverMouse(event);
+                break;
+        }
+    });
+    return consumed;
+}
+
+bool Control::DeliverKey(QEvent* event) {
+    return OnKeyDown(KeyText(*static_cast<QKeyEvent*>(event)));
+}
+
+bool Control::DeliverMouse(QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint at = wheel->position().toPoint();
+        const QPoint steps = wheel->angleDelta() / 120;
+        return OnMouseWheel(at.x(), at.y(), -steps.x(), -steps.y());
+    }
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
+        event->type() != QEvent::MouseMove) {
+        return false;
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            mouseCaptured_ = OnMouseDown(at.x(), at.y());
+            return mouseCaptured_;
+        case QEvent::MouseButtonRelease: {
+            if (!mouseCaptured_) return false;
+            mouseCaptured_ = false;
+            OnMouseUp(at.x(), at.y());
+            return true;
+        }
+        default:
+            if (mouseCaptured_) {
+                OnMouseDrag(at.x(), at.y());
+                return true;
+            }
+            OnMouseMove(at.x(), at.y());
+            return false;
+    }
+}
+
+bool Control::DeliverContextMenu(QEvent* event) {
+    auto* request = static_cast<QContextMenuEvent*>(event);
+    auto base = std::make_shared<MenuItem>();
+    if (!OnConstructContextualMenu(*base, request->pos().x(), request->pos().y())) return false;
+    if (base->Count() == 0) return true;
+    std::shared_ptr<MenuItem> chosen = base->PopUp(request->globalPos());
+    if (chosen) OnContextualMenuAction(*chosen);
+    return true;
+}
+
+}  // namespace fw
