@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libpugixml-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-res0-dev
   googletest libgtest-dev libgmock-dev
+  xvfb openbox trayer x11-utils
   python3
 )
 

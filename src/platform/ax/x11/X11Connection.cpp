@@ -1,0 +1,90 @@
+#include "platform/ax/x11/X11Connection.h"
+
+#include <xcb/res.h>
+
+#include <QMetaObject>
+#include <QSocketNotifier>
+#include <cstring>
+
+namespace platform::x11 {
+
+std::unique_ptr<Connection> Connection::Open() {
+    int screenNumber = 0;
+    xcb_connection_t* conn = xcb_connect(nullptr, &screenNumber);
+    if (conn == nullptr) return nullptr;
+    if (xcb_connection_has_error(conn) != 0) {
+        xcb_disconnect(conn);
+        return nullptr;
+    }
+    std::unique_ptr<Connection> connection(new Connection(conn, screenNumber));
+    if (!connection->Initialise()) return nullptr;
+    return connection;
+}
+
+Connection::Connection(xcb_connection_t* conn, int screenNumber)
+    : conn_(conn), screenNumber_(screenNumber) {}
+
+Connection::~Connection() {
+    delete notifier_;
+    if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);
+    xcb_disconnect(conn_);
+}
+
+bool Connection::Initialise() {
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(conn_, &ewmh_);
+    ewmhReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr) != 0;
+    if (!ewmhReady_ || screenNumber_ >= ewmh_.nb_screens) return false;
+    root_ = ewmh_.screens[screenNumber_]->root;
+
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(conn_, &xcb_res_id);
+    hasRes_ = res != nullptr && res->present != 0;
+    gtkFrameExtents_ = Intern("_GTK_FRAME_EXTENTS");
+    gtkApplicationId_ = Intern("_GTK_APPLICATION_ID");
+    kdeDesktopFile_ = Intern("_KDE_NET_WM_DESKTOP_FILE");
+
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(conn_);
+
+    notifier_ = new QSocketNotifier(xcb_get_file_descriptor(conn_), QSocketNotifier::Read);
+    connect(notifier_, &QSocketNotifier::activated, this, &Connection::ReadSocket);
+    return xcb_connection_has_error(conn_) == 0;
+}
+
+xcb_atom_t Connection::Intern(const char* name) {
+    auto cookie = xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    XPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(conn_, cookie, nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+void Connection::ScheduleDrain() {
+    if (drainScheduled_) return;
+    drainScheduled_ = true;
+    QMetaObject::invokeMethod(this, &Connection::DrainQueued, Qt::QueuedConnection);
+}
+
+void Connection::ReadSocket() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(conn_)) {
+        XPtr<xcb_generic_event_t> owned(event);
+        Dispatch(*owned);
+    }
+    // A dead server keeps the socket readable forever; stop listening instead of spinning.
+    if (Broken()) notifier_->setEnabled(false);
+}
+
+void Connection::DrainQueued() {
+    drainScheduled_ = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(conn_)) {
+        XPtr<xcb_generic_event_t> owned(event);
+        Dispatch(*owned);
+    }
+}
+
+void Connection::Dispatch(const xcb_generic_event_t& event) {
+    // Errors of unchecked requests (a window gone between an event and a request) arrive as
+    // events with type 0; the request that caused one already answers with an error code.
+    if (event.response_type == 0) return;
+    if (handler_) handler_(event);
+}
+
+}  // namespace platform::x11

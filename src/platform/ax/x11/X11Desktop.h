@@ -1,0 +1,123 @@
+// The X11 desktop: accessibility, workspace and window list of an EWMH desktop, on a private
+// connection to the display. Client windows are the windows, process ids the applications.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ax/Accessibility.h"
+#include "platform/ax/x11/X11Connection.h"
+#include "platform/ax/x11/X11DesktopEntries.h"
+#include "platform/ax/x11/X11WindowReader.h"
+#include "platform/windowlist/WindowList.h"
+#include "platform/workspace/Workspace.h"
+
+namespace platform::x11 {
+
+class X11Observer;
+
+class Desktop : public ax::Service,
+                public workspace::Service,
+                public windowlist::Service,
+                public std::enable_shared_from_this<Desktop> {
+public:
+    // None when no X display can be opened.
+    static std::shared_ptr<Desktop> Open();
+    ~Desktop() override;
+
+    // Accessibility.
+    bool Available() override;
+    bool APIEnabled() override;
+    bool IsProcessTrusted(bool prompt) override;
+    ax::ElementRef SystemWideElement() override;
+    ax::ElementRef ApplicationElement(int64_t processId) override;
+    std::optional<ax::Value> AttributeValue(const ax::ElementRef& element, const std::string& name,
+                                            int64_t* error = nullptr) override;
+    int64_t SetAttributeValue(const ax::ElementRef& element, const std::string& name,
+                              const ax::Value& value) override;
+    std::shared_ptr<ax::Observer> NewObserver() override;
+
+    // Workspace.
+    std::vector<workspace::RunningApplication> RunningApplications() override;
+    void AddObserver(const std::string& name, Handler handler) override;
+
+    // Window list.
+    std::vector<windowlist::WindowInfo> Windows() override;
+    std::optional<windowlist::WindowInfo> Window(uint64_t number) override;
+    uint64_t WindowNumberAtPoint(double x, double y, uint64_t below) override;
+    void PointerPosition(double& x, double& y) override;
+
+    // Called by an observer once it has its process.
+    void Watch(std::weak_ptr<X11Observer> observer);
+
+private:
+    // What the desktop remembers of a client window, to tell what an event changed.
+    struct Tracked {
+        int64_t pid = 0;
+        xcb_window_t topLevel = XCB_WINDOW_NONE;
+        FrameRect frame;
+        bool hidden = false;
+    };
+    struct Identity {
+        std::string bundleId;
+        std::string name;
+    };
+
+    explicit Desktop(std::unique_ptr<Connection> connection);
+    void Start();
+
+    std::optional<ax::Value> SystemWideValue(const std::string& name, int64_t& error);
+    std::optional<ax::Value> ApplicationValue(int64_t pid, const std::string& name, int64_t& error);
+    std::optional<ax::Value> WindowValue(const ax::ElementRef& window, const std::string& name,
+                                         int64_t& error);
+    std::optional<ax::Value> WindowState(xcb_window_t window, xcb_atom_t state, int64_t& error);
+    std::optional<ax::Value> WindowSubrole(xcb_window_t window, int64_t& error);
+    std::optional<ax::Value> CloseButton(const ax::ElementRef& window, int64_t& error);
+    int64_t MoveResize(xcb_window_t window, const FrameRect& target, bool move);
+    void SendMoveResize(xcb_window_t window, const FrameRect& client, uint32_t flags);
+    bool AwaitLanding(xcb_window_t window, const FrameRect& target, bool move);
+
+    ax::ElementRef WindowElement(xcb_window_t window);
+    std::vector<xcb_window_t> WindowsOf(int64_t pid) const;
+    int64_t PidOf(xcb_window_t window);
+    Identity IdentityOf(int64_t pid);
+    std::string ProcessName(int64_t pid) const;
+    std::string ExecutablePath(int64_t pid) const;
+    std::optional<windowlist::WindowInfo> Describe(xcb_window_t window);
+
+    void OnEvent(const xcb_generic_event_t& event);
+    void OnRootProperty(xcb_atom_t atom);
+    void OnClientProperty(xcb_window_t window, xcb_atom_t atom);
+    void RefreshClientList();
+    void Track(xcb_window_t window);
+    void Untrack(xcb_window_t window);
+    void RefreshActive();
+    void RefreshFrame(xcb_window_t window);
+    void RefreshHidden(xcb_window_t window);
+    bool AllHidden(int64_t pid) const;
+    void RefreshApplicationHidden(int64_t pid);
+    xcb_window_t ClientOf(xcb_window_t window) const;
+
+    void NotifyObservers(int64_t pid, const ax::ElementRef& subject, const char* name);
+    void NotifyWorkspace(const char* name);
+
+    std::unique_ptr<Connection> c_;
+    WindowReader reader_;
+    DesktopEntries entries_;
+    std::map<xcb_window_t, Tracked> tracked_;
+    std::set<int64_t> hiddenApplications_;
+    std::map<int64_t, Identity> identities_;
+    xcb_window_t active_ = XCB_WINDOW_NONE;
+    int64_t activePid_ = 0;  // stays with the last active application while none is
+    std::vector<std::weak_ptr<X11Observer>> observers_;
+    std::multimap<std::string, Handler> workspaceHandlers_;
+};
+
+}  // namespace platform::x11

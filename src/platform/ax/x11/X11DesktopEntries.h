@@ -1,0 +1,46 @@
+// Finds the desktop entry (the installed .desktop file) that an application's window names,
+// for the application's display name and identifier.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::x11 {
+
+struct DesktopEntry {
+    std::string id;    // the file's desktop-entry id, "org.example.App"
+    std::string name;  // the Name in the user's language
+};
+
+// What a window says about its application.
+struct WindowIdentity {
+    std::string applicationId;  // _GTK_APPLICATION_ID
+    std::string desktopFile;    // _KDE_NET_WM_DESKTOP_FILE
+    std::string classInstance;  // WM_CLASS
+    std::string className;
+};
+
+class DesktopEntries {
+public:
+    std::optional<DesktopEntry> Find(const WindowIdentity& identity);
+
+private:
+    struct Entry {
+        DesktopEntry entry;
+        std::string startupWMClass;
+        bool hidden = false;  // "deleted" by the user: it masks the same id in later folders
+    };
+
+    void RefreshWhenChanged();
+    void Scan(const std::filesystem::path& folder);
+    const Entry* ById(const std::string& id) const;
+    const Entry* ByWindowClass(const std::string& wmClass) const;
+
+    std::vector<Entry> entries_;
+    std::map<std::filesystem::path, std::filesystem::file_time_type> stamps_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,246 @@
+#include "platform/ax/x11/X11WindowReader.h"
+
+#include <unistd.h>
+#include <xcb/res.h>
+#include <xcb/xcb_icccm.h>
+
+#include <QString>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace platform::x11 {
+namespace {
+
+// A name read from another application is only text: Qt turns invalid sequences into U+FFFD.
+std::string MendedUtf8(const std::string& bytes) {
+    const std::string upToNul = bytes.substr(0, bytes.find('\0'));
+    return QString::fromUtf8(upToNul.data(), static_cast<qsizetype>(upToNul.size())).toStdString();
+}
+
+std::string Latin1ToUtf8(const std::string& bytes) {
+    const std::string upToNul = bytes.substr(0, bytes.find('\0'));
+    return QString::fromLatin1(upToNul.data(), static_cast<qsizetype>(upToNul.size()))
+        .toStdString();
+}
+
+std::string HostName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof(name) - 1) != 0) return {};
+    return name;
+}
+
+}  // namespace
+
+std::vector<uint32_t> Property::Cardinals() const {
+    std::vector<uint32_t> values;
+    if (format != 32) return values;
+    values.resize(bytes.size() / 4);
+    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    return values;
+}
+
+xcb_get_property_cookie_t WindowReader::Ask(xcb_window_t window, xcb_atom_t atom,
+                                            uint32_t maxBytes) {
+    return xcb_get_property(c_.Raw(), 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                            (maxBytes + 3) / 4);
+}
+
+Property WindowReader::Take(xcb_get_property_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    XPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c_.Raw(), cookie, &error));
+    XPtr<xcb_generic_error_t> ownedError(error);
+    c_.ScheduleDrain();
+    Property property;
+    if (!reply) {
+        property.gone = true;
+        return property;
+    }
+    property.present = reply->type != XCB_ATOM_NONE;
+    property.type = reply->type;
+    property.format = reply->format;
+    const int length = xcb_get_property_value_length(reply.get());
+    if (length > 0) {
+        property.bytes.assign(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                              static_cast<size_t>(length));
+    }
+    return property;
+}
+
+Property WindowReader::Read(xcb_window_t window, xcb_atom_t atom, uint32_t maxBytes) {
+    return Take(Ask(window, atom, maxBytes));
+}
+
+std::optional<bool> WindowReader::Viewable(xcb_window_t window) {
+    auto cookie = xcb_get_window_attributes(c_.Raw(), window);
+    xcb_generic_error_t* error = nullptr;
+    XPtr<xcb_get_window_attributes_reply_t> reply(
+        xcb_get_window_attributes_reply(c_.Raw(), cookie, &error));
+    XPtr<xcb_generic_error_t> ownedError(error);
+    c_.ScheduleDrain();
+    if (!reply) return std::nullopt;
+    return reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::optional<std::string> WindowReader::Title(xcb_window_t window) {
+    const auto netName = Ask(window, c_.Ewmh()->_NET_WM_NAME, 1u << 20);
+    const auto wmName = Ask(window, XCB_ATOM_WM_NAME, 1u << 20);
+    const Property net = Take(netName);
+    const Property legacy = Take(wmName);
+    if (net.gone || legacy.gone) return std::nullopt;
+    if (net.present) return MendedUtf8(net.bytes);
+    if (!legacy.present) return std::string();
+    if (legacy.type == c_.Ewmh()->UTF8_STRING) return MendedUtf8(legacy.bytes);
+    return Latin1ToUtf8(legacy.bytes);
+}
+
+std::vector<uint32_t> WindowReader::FrameExtents(xcb_window_t window) {
+    std::vector<uint32_t> values = Read(window, c_.Ewmh()->_NET_FRAME_EXTENTS, 16).Cardinals();
+    values.resize(4, 0);
+    return values;
+}
+
+std::vector<uint32_t> WindowReader::ClientSideShadows(xcb_window_t window) {
+    std::vector<uint32_t> values;
+    if (c_.GtkFrameExtents() != XCB_ATOM_NONE)
+        values = Read(window, c_.GtkFrameExtents(), 16).Cardinals();
+    values.resize(4, 0);
+    return values;
+}
+
+std::optional<FrameRect> WindowReader::Frame(xcb_window_t window) {
+    xcb_connection_t* raw = c_.Raw();
+    const auto geometryCookie = xcb_get_geometry(raw, window);
+    const auto originCookie = xcb_translate_coordinates(raw, window, c_.Root(), 0, 0);
+    const auto extentsCookie = Ask(window, c_.Ewmh()->_NET_FRAME_EXTENTS, 16);
+    const auto shadowCookie = Ask(window, c_.GtkFrameExtents(), 16);
+
+    XPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(raw, geometryCookie, nullptr));
+    XPtr<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(raw, originCookie, nullptr));
+    std::vector<uint32_t> extents = Take(extentsCookie).Cardinals();
+    std::vector<uint32_t> shadows = Take(shadowCookie).Cardinals();
+    if (!geometry || !origin) return std::nullopt;
+    extents.resize(4, 0);
+    shadows.resize(4, 0);
+
+    const int64_t border = geometry->border_width;
+    FrameRect frame;
+    frame.x = origin->dst_x - border - extents[0] + shadows[0];
+    frame.y = origin->dst_y - border - extents[2] + shadows[2];
+    frame.width = geometry->width + 2 * border + extents[0] + extents[1] - shadows[0] - shadows[1];
+    frame.height =
+        geometry->height + 2 * border + extents[2] + extents[3] - shadows[2] - shadows[3];
+    return frame;
+}
+
+int64_t WindowReader::ResourcePid(xcb_window_t window) {
+    if (!c_.HasResourceExtension()) return 0;
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto cookie = xcb_res_query_client_ids(c_.Raw(), 1, &spec);
+    XPtr<xcb_res_query_client_ids_reply_t> reply(
+        xcb_res_query_client_ids_reply(c_.Raw(), cookie, nullptr));
+    c_.ScheduleDrain();
+    if (!reply) return 0;
+    auto it = xcb_res_query_client_ids_ids_iterator(reply.get());
+    for (; it.rem > 0; xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) == 0) continue;
+        if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
+        return *xcb_res_client_id_value_value(it.data);
+    }
+    return 0;
+}
+
+int64_t WindowReader::ClaimedPid(xcb_window_t window) {
+    const auto pidCookie = Ask(window, c_.Ewmh()->_NET_WM_PID, 4);
+    const auto machineCookie = Ask(window, XCB_ATOM_WM_CLIENT_MACHINE, 1024);
+    const std::vector<uint32_t> pid = Take(pidCookie).Cardinals();
+    const Property machine = Take(machineCookie);
+    if (pid.empty()) return 0;
+    // A pid from another host names some unrelated process here.
+    if (machine.present && Latin1ToUtf8(machine.bytes) != HostName()) return 0;
+    return pid[0];
+}
+
+int64_t WindowReader::ProcessId(xcb_window_t window) {
+    const int64_t pid = ResourcePid(window);
+    return pid > 0 ? pid : ClaimedPid(window);
+}
+
+std::optional<WindowClass> WindowReader::Class(xcb_window_t window) {
+    const Property property = Read(window, XCB_ATOM_WM_CLASS, 4096);
+    if (!property.present || property.format != 8) return std::nullopt;
+    const std::string& bytes = property.bytes;
+    const size_t split = bytes.find('\0');
+    WindowClass result;
+    result.instance = Latin1ToUtf8(bytes.substr(0, split));
+    if (split != std::string::npos) result.className = Latin1ToUtf8(bytes.substr(split + 1));
+    return result;
+}
+
+std::vector<xcb_window_t> WindowReader::WindowList(xcb_atom_t atom) {
+    const std::vector<uint32_t> ids = Read(c_.Root(), atom, 1u << 20).Cardinals();
+    return {ids.begin(), ids.end()};
+}
+
+std::vector<xcb_window_t> WindowReader::ClientStacking() {
+    std::vector<xcb_window_t> stacking = WindowList(c_.Ewmh()->_NET_CLIENT_LIST_STACKING);
+    if (stacking.empty()) stacking = WindowList(c_.Ewmh()->_NET_CLIENT_LIST);
+    return stacking;
+}
+
+std::vector<xcb_window_t> WindowReader::ClientList() {
+    return WindowList(c_.Ewmh()->_NET_CLIENT_LIST);
+}
+
+bool WindowReader::Supports(xcb_atom_t atom) {
+    bool gone = false;
+    const std::vector<xcb_atom_t> supported = Atoms(c_.Root(), c_.Ewmh()->_NET_SUPPORTED, gone);
+    return std::find(supported.begin(), supported.end(), atom) != supported.end();
+}
+
+std::vector<xcb_atom_t> WindowReader::Atoms(xcb_window_t window, xcb_atom_t property, bool& gone) {
+    const Property read = Read(window, property, 1u << 16);
+    gone = read.gone;
+    const std::vector<uint32_t> values = read.Cardinals();
+    return {values.begin(), values.end()};
+}
+
+xcb_window_t WindowReader::ActiveWindow() {
+    const std::vector<uint32_t> ids = Read(c_.Root(), c_.Ewmh()->_NET_ACTIVE_WINDOW, 4).Cardinals();
+    return ids.empty() ? xcb_window_t{XCB_WINDOW_NONE} : ids[0];
+}
+
+bool WindowReader::WindowManagerRunning() {
+    const auto& atom = c_.Ewmh()->_NET_SUPPORTING_WM_CHECK;
+    const std::vector<uint32_t> root = Read(c_.Root(), atom, 4).Cardinals();
+    if (root.empty() || root[0] == XCB_WINDOW_NONE) return false;
+    // The check window names itself; a stale property left by a dead manager does not.
+    const std::vector<uint32_t> self = Read(root[0], atom, 4).Cardinals();
+    return !self.empty() && self[0] == root[0];
+}
+
+xcb_window_t WindowReader::TopLevelOf(xcb_window_t window) {
+    xcb_window_t current = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto cookie = xcb_query_tree(c_.Raw(), current);
+        XPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_.Raw(), cookie, nullptr));
+        c_.ScheduleDrain();
+        if (!tree) return XCB_WINDOW_NONE;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return current;
+        current = tree->parent;
+    }
+    return current;
+}
+
+bool WindowReader::Pointer(int64_t& x, int64_t& y) {
+    auto cookie = xcb_query_pointer(c_.Raw(), c_.Root());
+    XPtr<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(c_.Raw(), cookie, nullptr));
+    c_.ScheduleDrain();
+    if (!reply) return false;
+    x = reply->root_x;
+    y = reply->root_y;
+    return true;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,79 @@
+// Reads what the backend needs to know of a client window from its properties and geometry,
+// with the requests of one reading sent together before the first reply is awaited.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ax/x11/X11Connection.h"
+
+namespace platform::x11 {
+
+struct FrameRect {
+    int64_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const FrameRect&) const = default;
+};
+
+// A property as the server holds it; `gone` when the window no longer exists.
+struct Property {
+    bool gone = false;
+    bool present = false;
+    xcb_atom_t type = XCB_ATOM_NONE;
+    uint8_t format = 0;
+    std::string bytes;
+
+    std::vector<uint32_t> Cardinals() const;
+};
+
+struct WindowClass {
+    std::string instance;
+    std::string className;
+};
+
+class WindowReader {
+public:
+    explicit WindowReader(Connection& connection) : c_(connection) {}
+
+    bool Exists(xcb_window_t window) { return Viewable(window).has_value(); }
+    // Whether the window is mapped and visible; none when the window is gone.
+    std::optional<bool> Viewable(xcb_window_t window);
+    // The title (invalid UTF-8 mended); none when the window is gone.
+    std::optional<std::string> Title(xcb_window_t window);
+    // The outer frame in root coordinates; none when the window is gone.
+    std::optional<FrameRect> Frame(xcb_window_t window);
+    // The window manager's decoration sizes around the client (left, right, top, bottom).
+    std::vector<uint32_t> FrameExtents(xcb_window_t window);
+    std::vector<uint32_t> ClientSideShadows(xcb_window_t window);
+    Property Read(xcb_window_t window, xcb_atom_t atom, uint32_t maxBytes = 1u << 20);
+    // The owning process: the server's word (X-Resource) first, then the client's own claim,
+    // which counts only when the window comes from this host. 0 when unknown.
+    int64_t ProcessId(xcb_window_t window);
+    std::optional<WindowClass> Class(xcb_window_t window);
+
+    // Client windows bottom to top, from the window manager's stacking list.
+    std::vector<xcb_window_t> ClientStacking();
+    // Client windows in the order the window manager first managed them.
+    std::vector<xcb_window_t> ClientList();
+    bool Supports(xcb_atom_t atom);
+    std::vector<xcb_atom_t> Atoms(xcb_window_t window, xcb_atom_t property, bool& gone);
+    xcb_window_t ActiveWindow();
+    bool WindowManagerRunning();
+    // The child of the root that holds the window (the window manager's frame, or itself).
+    xcb_window_t TopLevelOf(xcb_window_t window);
+    bool Pointer(int64_t& x, int64_t& y);
+
+private:
+    xcb_get_property_cookie_t Ask(xcb_window_t window, xcb_atom_t atom, uint32_t maxBytes);
+    Property Take(xcb_get_property_cookie_t cookie);
+    int64_t ResourcePid(xcb_window_t window);
+    int64_t ClaimedPid(xcb_window_t window);
+    std::vector<xcb_window_t> WindowList(xcb_atom_t atom);
+
+    Connection& c_;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,13 @@
+// The desktop contract, checked on a real X11 display with openbox as the window manager.
+#include "X11DesktopDriver.h"
+#include "support/ContractSuite.h"
+
+namespace testsupport {
+
+INSTANTIATE_TEST_SUITE_P(
+    X11, DesktopContractTest,
+    testing::Values(DesktopDriverFactory{
+        "X11", [] { return std::unique_ptr<DesktopDriver>(X11DesktopDriver::Make()); }}),
+    DesktopDriverName);
+
+}  // namespace testsupport

@@ -1,0 +1,341 @@
+// The X11 backend's own cases: frame arithmetic on a decorated window, settling moves and
+// resizes, windows that vanish, events read during a request, the picker queries, and the
+// application identity taken from desktop entries.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "X11DesktopDriver.h"
+#include "platform/sysinfo/SystemInfo.h"
+#include "support/TestEnv.h"
+
+namespace testsupport {
+namespace {
+
+using platform::ax::Element;
+using platform::ax::ElementRef;
+using platform::ax::Value;
+
+// A second, independent connection that sees the windows as the X server has them.
+class ServerView {
+public:
+    ServerView() : conn_(xcb_connect(nullptr, nullptr)) {}
+    ~ServerView() { xcb_disconnect(conn_); }
+
+    // The client area in root coordinates: x, y, width, height.
+    std::vector<int> ClientArea(xcb_window_t window) {
+        auto geometry = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, window), nullptr);
+        auto origin = xcb_translate_coordinates_reply(
+            conn_, xcb_translate_coordinates(conn_, window, Root(), 0, 0), nullptr);
+        std::vector<int> area;
+        if (geometry && origin)
+            area = {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+        std::free(geometry);
+        std::free(origin);
+        return area;
+    }
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    std::vector<uint32_t> Extents(xcb_window_t window) {
+        return Cardinals(window, "_NET_FRAME_EXTENTS", 4);
+    }
+    // The top of the first desktop's work area.
+    int WorkAreaTop() {
+        const std::vector<uint32_t> area = Cardinals(Root(), "_NET_WORKAREA", 4);
+        return static_cast<int>(area[1]);
+    }
+    void WarpPointer(int x, int y) {
+        xcb_warp_pointer(conn_, XCB_NONE, Root(), 0, 0, 0, 0, static_cast<int16_t>(x),
+                         static_cast<int16_t>(y));
+        xcb_flush(conn_);
+    }
+
+private:
+    std::vector<uint32_t> Cardinals(xcb_window_t window, const char* name, uint32_t count) {
+        auto atom = xcb_intern_atom_reply(
+            conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
+        auto reply = xcb_get_property_reply(
+            conn_, xcb_get_property(conn_, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, count),
+            nullptr);
+        std::vector<uint32_t> values(count, 0);
+        if (reply && xcb_get_property_value_length(reply) >= static_cast<int>(count * 4))
+            std::memcpy(values.data(), xcb_get_property_value(reply), count * 4);
+        std::free(atom);
+        std::free(reply);
+        return values;
+    }
+    xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root; }
+    xcb_connection_t* conn_;
+};
+
+class X11DesktopTest : public testing::Test {
+protected:
+    void SetUp() override {
+        driver_ = X11DesktopDriver::Make();
+        ASSERT_TRUE(driver_) << "the x11 tier runs with a display (tests/x11/with-x11)";
+    }
+
+    X11DesktopDriver& Desktop() { return *driver_; }
+    platform::ax::Service& Ax() { return driver_->Accessibility(); }
+
+    ElementRef OpenWindow(int64_t& app, const WindowSpec& spec) {
+        app = Desktop().Launch({"orvx11", "OrvanelX11"});
+        const uint64_t id = Desktop().CreateWindow(app, spec);
+        return id == 0 ? nullptr : std::make_shared<Element>(Element::Kind::Window, id, app);
+    }
+
+    std::optional<std::pair<float, float>> Read(const ElementRef& window, const char* name) {
+        auto value = Ax().AttributeValue(window, name);
+        if (!value) return std::nullopt;
+        if (value->type == Value::Type::Point) return std::make_pair(value->x, value->y);
+        return std::make_pair(value->width, value->height);
+    }
+
+    std::unique_ptr<X11DesktopDriver> driver_;
+};
+
+TEST_F(X11DesktopTest, OpensOnlyWhenADisplayIsThere) {
+    EXPECT_TRUE(Desktop().Backend().Available());
+    EXPECT_TRUE(Desktop().Backend().APIEnabled());
+    EXPECT_TRUE(Desktop().Backend().IsProcessTrusted(true));
+    ScopedEnv display("DISPLAY", ":4093");
+    EXPECT_EQ(platform::x11::Desktop::Open(), nullptr);
+}
+
+TEST_F(X11DesktopTest, FrameOfADecoratedWindowIsTheClientAreaPlusTheDecorations) {
+    int64_t app = 0;
+    ElementRef window = OpenWindow(app, {.title = "Framed", .width = 300, .height = 200});
+    ASSERT_TRUE(window);
+    const auto id = static_cast<xcb_window_t>(window->Handle());
+    ServerView server;
+    const std::vector<uint32_t> e = server.Extents(id);
+    ASSERT_GT(e[2], 0u) << "openbox decorates normal windows";
+
+    ASSERT_EQ(Ax().SetAttributeValue(window, "AXPosition", Value::MakePoint(200, 150)),
+              platform::ax::kSuccess);
+    ASSERT_TRUE(Desktop().WaitUntil([&] {
+        return server.ClientArea(id) == std::vector<int>{200 + static_cast<int>(e[0]),
+                                                         150 + static_cast<int>(e[2]), 300, 200};
+    }));
+    EXPECT_EQ(Read(window, "AXPosition"), std::make_pair(200.0f, 150.0f));
+    EXPECT_EQ(Read(window, "AXSize"), std::make_pair(300.0f + e[0] + e[1], 200.0f + e[2] + e[3]));
+
+    ASSERT_EQ(Ax().SetAttributeValue(window, "AXSize", Value::MakeSize(500, 400)),
+              platform::ax::kSuccess);
+    EXPECT_TRUE(Desktop().WaitUntil([&] {
+        const std::vector<int> area = server.ClientArea(id);
+        return area.size() == 4 && area[2] == 500 - static_cast<int>(e[0] + e[1]) &&
+               area[3] == 400 - static_cast<int>(e[2] + e[3]);
+    }));
+}
+
+struct ConstrainedCase {
+    const char* name;
+    SizeHints hints;
+    std::pair<float, float> asked;
+    // Whether the client size the window manager granted keeps the hints.
+    std::function<bool(int width, int height)> keeps;
+};
+
+TEST_F(X11DesktopTest, ASizeTheWindowRefusesSettlesQuicklyAndStillSucceeds) {
+    const std::vector<ConstrainedCase> cases = {
+        {"steps",
+         {.baseSize = {{4, 4}}, .increment = {{10, 10}}},
+         {333, 222},
+         [](int w, int h) { return (w - 4) % 10 == 0 && (h - 4) % 10 == 0; }},
+        {"limits",
+         {.minSize = {{200, 150}}, .maxSize = {{400, 300}}},
+         {900, 900},
+         [](int w, int h) { return w <= 400 && h <= 300; }},
+    };
+    for (const ConstrainedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t app = 0;
+        ElementRef window =
+            OpenWindow(app, {.title = c.name, .width = 204, .height = 154, .hints = c.hints});
+        ASSERT_TRUE(window);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(Ax().SetAttributeValue(window, "AXSize",
+                                         Value::MakeSize(c.asked.first, c.asked.second)),
+                  platform::ax::kSuccess);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        ServerView server;
+        const auto id = static_cast<xcb_window_t>(window->Handle());
+        EXPECT_TRUE(Desktop().WaitUntil([&] {
+            const std::vector<int> area = server.ClientArea(id);
+            return area.size() == 4 && area[2] != 204 && c.keeps(area[2], area[3]);
+        }));
+    }
+}
+
+TEST_F(X11DesktopTest, AWindowThatDoesNotExistAnswersWithErrorCodes) {
+    // An id in another client's range that names no window: what a vanished window looks like.
+    auto gone = std::make_shared<Element>(Element::Kind::Window, 0x1fffff0, 4242);
+    for (const char* name : {"AXTitle", "AXRole", "AXSubrole", "AXPosition", "AXSize",
+                             "AXMinimized", "AXModal", "AXCloseButton"}) {
+        SCOPED_TRACE(name);
+        int64_t error = platform::ax::kSuccess;
+        EXPECT_FALSE(Ax().AttributeValue(gone, name, &error));
+        EXPECT_EQ(error, platform::ax::kInvalidElement);
+    }
+    EXPECT_EQ(Ax().SetAttributeValue(gone, "AXPosition", Value::MakePoint(5, 5)),
+              platform::ax::kInvalidElement);
+    EXPECT_EQ(Ax().SetAttributeValue(gone, "AXSize", Value::MakeSize(50, 50)),
+              platform::ax::kInvalidElement);
+    EXPECT_FALSE(Desktop().WindowList().Window(0x1fffff0));
+    // The connection survives: the desktop still answers.
+    EXPECT_TRUE(Desktop().Backend().APIEnabled());
+}
+
+TEST_F(X11DesktopTest, RejectsValuesOfTheWrongKindOrOutOfRange) {
+    int64_t app = 0;
+    ElementRef window = OpenWindow(app, {.title = "Values"});
+    ASSERT_TRUE(window);
+    EXPECT_EQ(Ax().SetAttributeValue(window, "AXSize", Value::MakeSize(0, 100)),
+              platform::ax::kIllegalArgument);
+    EXPECT_EQ(Ax().SetAttributeValue(window, "AXPosition", Value::MakePoint(1e9f, 0)),
+              platform::ax::kIllegalArgument);
+    EXPECT_EQ(Ax().SetAttributeValue(window, "AXSize", Value::MakePoint(100, 100)),
+              platform::ax::kIllegalArgument);
+    EXPECT_EQ(Ax().SetAttributeValue(window, "AXTitle", Value::MakeString("x")),
+              platform::ax::kAttributeNotSettable);
+    EXPECT_EQ(Ax().SetAttributeValue(nullptr, "AXSize", Value::MakeSize(9, 9)),
+              platform::ax::kIllegalArgument);
+    int64_t error = 0;
+    EXPECT_FALSE(Ax().AttributeValue(window, "AXDescription", &error));
+    EXPECT_EQ(error, platform::ax::kAttributeUnsupported);
+}
+
+TEST_F(X11DesktopTest, EventsReadWhileARequestAwaitsItsReplyStillArrive) {
+    int64_t app = 0;
+    ElementRef window = OpenWindow(app, {.title = "Queued", .position = {{40, 60}}});
+    ASSERT_TRUE(window);
+    auto observer = Ax().NewObserver();
+    ASSERT_EQ(observer->Create(app), platform::ax::kSuccess);
+    ASSERT_EQ(observer->AddNotification(Ax().ApplicationElement(app), "AXWindowMoved"),
+              platform::ax::kSuccess);
+    int moved = 0;
+    observer->SetAction([&](const ElementRef&, const std::optional<std::string>&) { ++moved; });
+    Desktop().WaitUntil([] { return false; }, std::chrono::milliseconds(200));
+
+    Desktop().MoveWindow(window->Handle(), 300, 260);
+    // Give the events time to reach our socket, then let a request's reply read them off it:
+    // from then on the socket is quiet and only the backend's own drain can deliver them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Ax().AttributeValue(window, "AXTitle"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (moved == 0 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_GE(moved, 1);
+}
+
+TEST_F(X11DesktopTest, ARetitleIsReportedOnceThoughBothTitlePropertiesChange) {
+    int64_t app = 0;
+    ElementRef window = OpenWindow(app, {.title = "Before"});
+    ASSERT_TRUE(window);
+    auto observer = Ax().NewObserver();
+    ASSERT_EQ(observer->Create(app), platform::ax::kSuccess);
+    ASSERT_EQ(observer->AddNotification(window, "AXTitleChanged"), platform::ax::kSuccess);
+    int changes = 0;
+    observer->SetAction([&](const ElementRef& element, const std::optional<std::string>& name) {
+        if (element->Handle() == window->Handle() && name == "AXTitleChanged") ++changes;
+    });
+
+    Desktop().SetTitle(window->Handle(), "After");
+    EXPECT_TRUE(Desktop().WaitUntil([&] { return changes >= 1; }));
+    Desktop().WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Ax().AttributeValue(window, "AXTitle")->text, "After");
+}
+
+TEST_F(X11DesktopTest, ObserverRegistrationChecksItsArguments) {
+    int64_t app = 0;
+    ElementRef window = OpenWindow(app, {.title = "Observed"});
+    ASSERT_TRUE(window);
+    auto observer = Ax().NewObserver();
+    EXPECT_EQ(observer->AddNotification(window, "AXWindowMoved"), platform::ax::kIllegalArgument);
+    EXPECT_EQ(observer->Create(0), platform::ax::kIllegalArgument);
+    ASSERT_EQ(observer->Create(app), platform::ax::kSuccess);
+    EXPECT_EQ(observer->AddNotification(nullptr, "AXWindowMoved"), platform::ax::kIllegalArgument);
+    EXPECT_EQ(observer->AddNotification(Ax().ApplicationElement(app + 1), "AXWindowMoved"),
+              platform::ax::kIllegalArgument);
+    // A name X11 never produces is accepted; it simply never fires.
+    EXPECT_EQ(observer->AddNotification(window, "AXDrawerCreated"), platform::ax::kSuccess);
+
+    // Dropping the observer ends the observation; later events find nobody and harm nothing.
+    int calls = 0;
+    observer->SetAction([&](const ElementRef&, const std::optional<std::string>&) { ++calls; });
+    observer.reset();
+    Desktop().MoveWindow(window->Handle(), 90, 90);
+    Desktop().WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(X11DesktopTest, PickerFindsTheFrontmostWindowUnderThePointer) {
+    int64_t app = 0;
+    ElementRef back = OpenWindow(app, {.title = "Back", .position = {{100, 100}}});
+    const uint64_t front = Desktop().CreateWindow(
+        app, {.title = "Front", .position = {{150, 150}}, .width = 200, .height = 200});
+    ASSERT_TRUE(back);
+    ASSERT_NE(front, 0u);
+    Desktop().Activate(front);
+    ASSERT_TRUE(Desktop().WaitUntil(
+        [&] { return Desktop().WindowList().WindowNumberAtPoint(200, 200, 0) == front; }));
+
+    ServerView server;
+    server.WarpPointer(210, 220);
+    double x = 0, y = 0;
+    EXPECT_TRUE(Desktop().WaitUntil([&] {
+        Desktop().WindowList().PointerPosition(x, y);
+        return x == 210 && y == 220;
+    }));
+    EXPECT_EQ(Desktop().WindowList().WindowNumberAtPoint(x, y, front), back->Handle());
+    EXPECT_EQ(Desktop().WindowList().WindowNumberAtPoint(5, 1000, 0), 0u);
+}
+
+TEST_F(X11DesktopTest, MenuBarHeightIsTheTopInsetOfTheWorkArea) {
+    ServerView server;
+    ASSERT_TRUE(Desktop().WaitUntil([&] { return server.WorkAreaTop() > 0; }))
+        << "the tray panel reserves the screen's top edge";
+    EXPECT_TRUE(Desktop().WaitUntil(
+        [&] { return platform::SystemInfo::WorkAreaTopInset() == server.WorkAreaTop(); }));
+}
+
+TEST_F(X11DesktopTest, RunningApplicationsIncludeThisProgramWithItsExecutable) {
+    const auto applications = Desktop().Workspace().RunningApplications();
+    const auto self = std::find_if(applications.begin(), applications.end(),
+                                   [](const auto& a) { return a.processIdentifier == getpid(); });
+    ASSERT_NE(self, applications.end());
+    EXPECT_EQ(self->executablePath, std::filesystem::read_symlink("/proc/self/exe").string());
+}
+
+TEST_F(X11DesktopTest, NamesAnApplicationFromItsDesktopEntry) {
+    TempDir data;
+    std::filesystem::create_directories(data.Path() / "applications" / "orvanel");
+    std::ofstream(data.Path() / "applications" / "orvanel" / "entry-test.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Entry Test\nName[de]=Eintrag\n"
+           "StartupWMClass=OrvanelEntryClass\nExec=true\n";
+    ScopedEnv dataHome("XDG_DATA_HOME", data.Path().string());
+    ScopedEnv language("LC_ALL", "de_DE.UTF-8");
+
+    const int64_t app = Desktop().Launch({"orventry", "OrvanelEntryClass"});
+    ASSERT_NE(Desktop().CreateWindow(app, {.title = "Entry"}), 0u);
+    const auto applications = Desktop().Workspace().RunningApplications();
+    const auto found = std::find_if(applications.begin(), applications.end(),
+                                    [app](const auto& a) { return a.processIdentifier == app; });
+    ASSERT_NE(found, applications.end());
+    EXPECT_EQ(found->localizedName, "Eintrag");
+    EXPECT_EQ(found->bundleIdentifier, "orvanel-entry-test");
+    EXPECT_EQ(Ax().AttributeValue(Ax().ApplicationElement(app), "AXTitle")->text, "Eintrag");
+}
+
+}  // namespace
+}  // namespace testsupport
