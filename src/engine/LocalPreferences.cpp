@@ -14,13 +14,17 @@ void SetupLocalDefaults() {}
 
 void LoadLocalPreferences() {
     if (gList == nullptr) return;
-    if (!CorePreferences::GetPrefsBoolValue("CreatedSampleWatcher")) {
-        gList->AppendSampleWatcher();
-        CorePreferences::SetPrefsValue("CreatedSampleWatcher", true, false);
-    }
+    const bool makeSample = !CorePreferences::GetPrefsBoolValue("CreatedSampleWatcher");
+    if (makeSample) gList->AppendSampleWatcher();
     for (const fw::DictionaryRef& dictionary :
          CorePreferences::GetPrefsDictionariesValue("WatchersArray"))
         gList->AppendFromDictionary(dictionary);
+    // The sample is stored with the flag at once: a run that ends before its next save must
+    // not leave the flag set and the sample lost.
+    if (makeSample) {
+        SaveWatchersToDisk();
+        CorePreferences::SetPrefsValue("CreatedSampleWatcher", true, false);
+    }
 }
 
 void SaveLocalPreferences() { SaveWatchersToDisk(); }

@@ -79,7 +79,10 @@ TEST_F(CorePreferencesTest, FreshStoreAnswersFromTheDefaults) {
     EXPECT_EQ(CorePreferences::GetPrefsNumberValue("ProxyPort"), 80);
     EXPECT_EQ(CorePreferences::GetPrefsStrValue("ProxyAddress"), "");
     EXPECT_FALSE(CorePreferences::GetPrefsBoolValue("ProxyEnabled"));
-    EXPECT_TRUE(CorePreferences::GetPrefsDictionariesValue("WatchersArray").empty());
+    // The only stored watcher is the first run's sample, stored at once.
+    const auto stored = CorePreferences::GetPrefsDictionariesValue("WatchersArray");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->Value("Name").StringValue(), "Sample");
     EXPECT_EQ(CorePreferences::GetPrefsDictionaryValue("WindowMain"), nullptr);
     EXPECT_EQ(CorePreferences::GetPrefsDateValue("AppStoreRateLastAsk", nullptr), nullptr);
     // Load stores the first-use date and the exceptions default at once.

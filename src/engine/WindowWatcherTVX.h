@@ -1,0 +1,99 @@
+// One of the user's rules: which application and which of its windows it takes, on which
+// events, and the left, top, width and height it gives them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ProcessInfoTVX.h"
+#include "fw/Dictionary.h"
+#include "fw/Geometry.h"
+#include "platform/ax/Accessibility.h"
+
+class AppObserverTVX;
+class WindowWatcherTVX;
+using WindowWatcherRef = std::shared_ptr<WindowWatcherTVX>;
+
+class WindowWatcherTVX {
+public:
+    // Event codes.
+    static constexpr int64_t kEventApplicationActivated = 0;
+    static constexpr int64_t kEventApplicationHidden = 1;
+    static constexpr int64_t kEventApplicationDeactivated = 2;
+    static constexpr int64_t kEventApplicationShown = 3;
+    static constexpr int64_t kEventWindowCreated = 4;
+    static constexpr int64_t kEventWindowDeminiaturized = 5;
+    static constexpr int64_t kEventFocusedWindowChanged = 6;
+    static constexpr int64_t kEventWindowMoved = 7;
+    static constexpr int64_t kEventWindowResized = 8;
+    static constexpr int64_t kEventOther = -1;
+
+    // Window-type codes.
+    static constexpr int64_t kWindowTypeNormal = 0;
+    static constexpr int64_t kWindowTypeFloating = 1;
+    static constexpr int64_t kWindowTypeModal = 2;
+    static constexpr int64_t kWindowTypeOther = -1;
+
+    // The name under which the engine announces an application it has started to observe.
+    static constexpr const char* kAddedObserverNotification = "TVXAddedObserver";
+
+    WindowWatcherTVX();
+    virtual ~WindowWatcherTVX() = default;
+
+    // Evaluates this watcher for one notification and moves or resizes the windows it takes.
+    virtual void HandleAppNotification(const ProcessInfoRef& info, const std::string& notification,
+                                       const platform::ax::ElementRef& element,
+                                       AppObserverTVX& observer);
+    static int64_t Notification2EventType(const std::string& notification);
+    // A new watcher equal in every field, the id included, sharing no object with this one.
+    virtual WindowWatcherRef DuplicateMe() const;
+    virtual std::string GetDisplayName() const;
+    // The standard events (activated, window created, focus changed) and the normal window.
+    virtual void PopulateStandards();
+    virtual fw::DictionaryRef GetDictionary() const;
+    virtual void SetDictionary(const fw::DictionaryRef& dictionary);
+    // Whether the title pattern, with "*" as the wildcard, describes the whole title.
+    static bool TitleHasMatch(const std::string& title, const std::string& pattern);
+
+    fw::PointRef NewPosition;
+    fw::SizeRef NewSize;
+    std::vector<int64_t> WindowTypes;
+    ProcessInfoRef MatchApp;
+    std::vector<int64_t> DuringEvents;
+    bool Enabled = true;
+    bool AllAppWindows = true;
+    std::vector<std::string> WindowTitlesAllowOnly;
+    std::vector<std::string> WindowTitlesSkipThese;
+    bool SkipWindowsWithTitles = false;
+    bool OnlyAllowWindowsWithTitles = false;
+    bool ResizeWidth = false;
+    bool ResizeHeight = false;
+    bool MoveTop = false;
+    bool MoveLeft = false;
+    bool MatchAppNameEnabled = false;
+    bool MatchAppBundleIDEnabled = false;
+    std::string Name;
+    int64_t UniqueID = -1;
+    bool ProcessAllApps = true;
+
+    // Forgets which geometry was last requested of each window (a new run of the engine).
+    static void ForgetRequestedGeometries();
+
+private:
+    struct WindowReading;
+
+    bool TakesApplication(const ProcessInfoRef& info) const;
+    std::vector<platform::ax::ElementRef> TargetWindows(
+        const platform::ax::ElementRef& element,
+        const std::vector<platform::ax::ElementRef>& appWindows) const;
+    void ExamineWindow(const platform::ax::ElementRef& window, const std::string& app,
+                       bool answersOwnRequest) const;
+    bool PassesTitleFilters(const std::string& title) const;
+    int64_t WindowTypeOf(const WindowReading& reading, const std::string& app) const;
+    void MoveWindow(const platform::ax::ElementRef& window, const WindowReading& reading,
+                    const std::string& app, bool answersOwnRequest) const;
+    void ResizeWindow(const platform::ax::ElementRef& window, const WindowReading& reading,
+                      const std::string& app, bool answersOwnRequest) const;
+};

@@ -1,0 +1,306 @@
+// Evaluating a watcher against one notification: which windows it takes, which it passes over
+// and why, and the moves and resizes it asks of the others.
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "core/GlobalMethods.h"
+#include "engine/AppObserverTVX.h"
+#include "engine/CoreAccessibility.h"
+#include "engine/CoreEngine.h"
+#include "engine/WindowWatcherTVX.h"
+
+namespace {
+
+using platform::ax::ElementRef;
+using Pair = std::pair<int64_t, int64_t>;
+
+// What was last asked of one edge pair of a window (its position or its size), and where the
+// window was found afterwards. A window that does not take a geometry (size limits, character
+// cells, screen edges) reports a move or resize of its own; answering that report with the
+// same request again would never end.
+struct Requested {
+    std::optional<Pair> target;
+    std::optional<Pair> settled;
+    bool reported = false;  // the row that the window kept another geometry was written
+};
+
+struct WindowMemory {
+    Requested position;
+    Requested size;
+};
+
+constexpr size_t kRememberedWindows = 512;
+
+std::map<uint64_t, WindowMemory>& Memory() {
+    static std::map<uint64_t, WindowMemory> memory;
+    return memory;
+}
+
+WindowMemory& MemoryOf(const ElementRef& window) {
+    auto& memory = Memory();
+    if (memory.size() >= kRememberedWindows && !memory.count(window->Handle())) memory.clear();
+    return memory[window->Handle()];
+}
+
+bool SameText(const std::string& a, const char* b) {
+    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+    return SameText(a, b.c_str());
+}
+
+// The notifications that a move or resize of ours makes the window send.
+bool IsGeometryReport(const std::string& notification) {
+    for (const char* name : {"AXWindowMoved", "AXWindowResized", "AXMoved", "AXResized"})
+        if (SameText(notification, name)) return true;
+    return false;
+}
+
+bool Holds(const std::vector<int64_t>& codes, int64_t code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+std::string TextOf(const fw::Variant& value) {
+    if (value.Kind() == fw::VariantKind::Object || value.IsArray()) return "";
+    return value.StringValue();
+}
+
+std::string Text(const ElementRef& element, const char* attribute) {
+    return TextOf(CoreAccessibility::GetAXAttrValueTVX(element, attribute));
+}
+
+bool Flag(const ElementRef& element, const char* attribute) {
+    const fw::Variant value = CoreAccessibility::GetAXAttrValueTVX(element, attribute);
+    return value.Kind() == fw::VariantKind::Boolean && value.BooleanValue();
+}
+
+std::vector<ElementRef> ApplicationWindows(const AppObserverTVX& observer) {
+    if (!observer.MainElement) return {};
+    const auto windows =
+        CoreAccessibility::GetAXAttrValueTVX(observer.MainElement, platform::ax::kWindowsAttribute)
+            .As<platform::ax::ElementArray>();
+    if (!windows) return {};
+    return windows->Items();
+}
+
+std::string PairText(const Pair& pair, const char* separator) {
+    return std::to_string(pair.first) + separator + std::to_string(pair.second);
+}
+
+}  // namespace
+
+struct WindowWatcherTVX::WindowReading {
+    std::string title, role, subrole, description;
+    bool minimized = false;
+    bool modal = false;
+    bool hasCloseButton = false;
+    fw::PointRef position;
+    fw::SizeRef size;
+
+    void Row(const std::string& app, const std::string& text, const std::string& detail) const {
+        CoreEngine::AddLogEntry({app, text, title, role, subrole, detail});
+    }
+    void Row(const std::string& app, const std::string& text) const { Row(app, text, description); }
+};
+
+void WindowWatcherTVX::ForgetRequestedGeometries() {
+    Memory().clear();
+}
+
+void WindowWatcherTVX::HandleAppNotification(const ProcessInfoRef& info,
+                                             const std::string& notification,
+                                             const ElementRef& element, AppObserverTVX& observer) {
+    if (!Enabled) return;
+    const std::vector<ElementRef> appWindows = ApplicationWindows(observer);
+    if (!Holds(DuringEvents, Notification2EventType(notification))) return;
+    if (!TakesApplication(info)) return;
+    const std::string app = info ? info->Name : "Unknown";
+    const bool answersOwnRequest = IsGeometryReport(notification);
+    for (const ElementRef& window : TargetWindows(element, appWindows))
+        ExamineWindow(window, app, answersOwnRequest);
+}
+
+// A watcher limited to one application does nothing for an application it cannot identify.
+bool WindowWatcherTVX::TakesApplication(const ProcessInfoRef& info) const {
+    if (ProcessAllApps) return true;
+    if (!info) return false;
+    if (!MatchAppBundleIDEnabled && !MatchAppNameEnabled) return false;
+    if (MatchAppBundleIDEnabled && !SameText(info->BundleID, MatchApp->BundleID)) return false;
+    if (MatchAppNameEnabled && !SameText(info->Name, MatchApp->Name)) return false;
+    return true;
+}
+
+std::vector<ElementRef> WindowWatcherTVX::TargetWindows(
+    const ElementRef& element, const std::vector<ElementRef>& appWindows) const {
+    std::vector<ElementRef> targets;
+    if (element && SameText(Text(element, platform::ax::kRoleAttribute), "AXWindow"))
+        targets.push_back(element);
+    else if (!appWindows.empty())
+        targets.push_back(appWindows.front());
+    if (targets.empty() || !AllAppWindows) return targets;
+    const uint64_t first = targets.front()->Handle();
+    for (const ElementRef& window : appWindows)
+        if (window->Handle() != first) targets.push_back(window);
+    return targets;
+}
+
+void WindowWatcherTVX::ExamineWindow(const ElementRef& window, const std::string& app,
+                                     bool answersOwnRequest) const {
+    WindowReading reading;
+    reading.title = Text(window, platform::ax::kTitleAttribute);
+    reading.role = Text(window, platform::ax::kRoleAttribute);
+    reading.subrole = Text(window, platform::ax::kSubroleAttribute);
+    reading.description = Text(window, platform::ax::kDescriptionAttribute);
+    if (!SameText(reading.role, "AXWindow")) return;
+    if (!PassesTitleFilters(reading.title)) {
+        reading.Row(app, "Ignored Window w/Bad Title");
+        return;
+    }
+    reading.minimized = Flag(window, platform::ax::kMinimizedAttribute);
+    reading.modal = Flag(window, platform::ax::kModalAttribute);
+    reading.position =
+        CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kPositionAttribute)
+            .As<fw::Point>();
+    reading.size =
+        CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kSizeAttribute).As<fw::Size>();
+    reading.hasCloseButton =
+        CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kCloseButtonAttribute)
+            .As<platform::ax::Element>() != nullptr;
+    reading.title = Text(window, platform::ax::kTitleAttribute);
+    if (!Holds(WindowTypes, WindowTypeOf(reading, app))) {
+        reading.Row(app, "Ignored Disallowed Window Type");
+        return;
+    }
+    if (reading.minimized) {
+        reading.Row(app, "Ignored Minmized Window");
+        return;
+    }
+    MoveWindow(window, reading, app, answersOwnRequest);
+    ResizeWindow(window, reading, app, answersOwnRequest);
+}
+
+bool WindowWatcherTVX::PassesTitleFilters(const std::string& title) const {
+    if (SkipWindowsWithTitles)
+        for (const std::string& pattern : WindowTitlesSkipThese)
+            if (TitleHasMatch(title, pattern)) return false;
+    if (OnlyAllowWindowsWithTitles)
+        return std::any_of(
+            WindowTitlesAllowOnly.begin(), WindowTitlesAllowOnly.end(),
+            [&](const std::string& pattern) { return TitleHasMatch(title, pattern); });
+    return true;
+}
+
+int64_t WindowWatcherTVX::WindowTypeOf(const WindowReading& reading, const std::string& app) const {
+    if (reading.modal || !reading.hasCloseButton) return kWindowTypeModal;
+    const std::string& subrole = reading.subrole;
+    if (SameText(subrole, "AXFloatingWindow") || SameText(subrole, "AXSystemFloatingWindow"))
+        return kWindowTypeFloating;
+    if (SameText(subrole, "AXStandardWindow") || SameText(subrole, "AXSystemDialog") ||
+        SameText(subrole, "AXDialog"))
+        return kWindowTypeNormal;
+    reading.Row(app, "Unknown Window Type");
+    return kWindowTypeOther;
+}
+
+namespace {
+
+// Whether a request for the target is due now: not in answer to a window's report when the
+// window still stands where it stayed after the same request.
+bool RequestDue(Requested& memory, const Pair& target, const Pair& current, bool answersOwnRequest,
+                const std::function<void()>& logKept) {
+    if (answersOwnRequest && memory.target == target && memory.settled == current) {
+        if (!memory.reported) logKept();
+        memory.reported = true;
+        return false;
+    }
+    if (memory.target != target) memory.reported = false;
+    memory.target = target;
+    memory.settled.reset();
+    return true;
+}
+
+void NoteSettled(Requested& memory, const Pair& current) {
+    if (memory.target) memory.settled = current;
+}
+
+std::optional<Pair> PositionOf(const ElementRef& window) {
+    const auto point =
+        CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kPositionAttribute)
+            .As<fw::Point>();
+    if (!point) return std::nullopt;
+    return Pair{point->X, point->Y};
+}
+
+std::optional<Pair> SizeOf(const ElementRef& window) {
+    const auto size =
+        CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kSizeAttribute).As<fw::Size>();
+    if (!size) return std::nullopt;
+    return Pair{size->Width, size->Height};
+}
+
+}  // namespace
+
+void WindowWatcherTVX::MoveWindow(const ElementRef& window, const WindowReading& reading,
+                                  const std::string& app, bool answersOwnRequest) const {
+    if (!reading.position) return;
+    const Pair current{reading.position->X, reading.position->Y};
+    Requested& memory = MemoryOf(window).position;
+    const bool due =
+        (MoveLeft && current.first != NewPosition->X) ||
+        (MoveTop && current.second - GlobalMethods::GetMenuBarHeight() != NewPosition->Y);
+    if (!due) {
+        NoteSettled(memory, current);
+        return;
+    }
+    const Pair target{
+        MoveLeft ? NewPosition->X : current.first,
+        MoveTop ? NewPosition->Y + GlobalMethods::GetMenuBarHeight() : current.second};
+    const auto logKept = [&] {
+        reading.Row(app, "Window Kept Another Position",
+                    "Requested " + PairText(target, ", ") + "; kept " + PairText(current, ", "));
+    };
+    if (!RequestDue(memory, target, current, answersOwnRequest, logKept)) return;
+    reading.Row(app, "SetWindowPositionTVX");
+    const int64_t error = platform::ax::Current().SetAttributeValue(
+        window, platform::ax::kPositionAttribute,
+        platform::ax::Value::MakePoint(static_cast<float>(target.first),
+                                       static_cast<float>(target.second)));
+    if (error != 0)
+        reading.Row(app, "SetWindowPositionTVX: Error", "Error: " + std::to_string(error));
+    else
+        memory.settled = PositionOf(window);
+}
+
+void WindowWatcherTVX::ResizeWindow(const ElementRef& window, const WindowReading& reading,
+                                    const std::string& app, bool answersOwnRequest) const {
+    if (!reading.size) return;
+    const Pair current{reading.size->Width, reading.size->Height};
+    Requested& memory = MemoryOf(window).size;
+    const bool due = (ResizeWidth && current.first != NewSize->Width) ||
+                     (ResizeHeight && current.second != NewSize->Height);
+    if (!due) {
+        NoteSettled(memory, current);
+        return;
+    }
+    const Pair target{ResizeWidth ? NewSize->Width : current.first,
+                      ResizeHeight ? NewSize->Height : current.second};
+    const auto logKept = [&] {
+        reading.Row(app, "Window Kept Another Size",
+                    "Requested " + PairText(target, " x ") + "; kept " + PairText(current, " x "));
+    };
+    if (!RequestDue(memory, target, current, answersOwnRequest, logKept)) return;
+    reading.Row(app, "SetWindowSizeTVX");
+    const int64_t error = platform::ax::Current().SetAttributeValue(
+        window, platform::ax::kSizeAttribute,
+        platform::ax::Value::MakeSize(static_cast<float>(target.first),
+                                      static_cast<float>(target.second)));
+    if (error != 0)
+        reading.Row(app, "SetWindowSizeTVX: Error", "Error: " + std::to_string(error));
+    else
+        memory.settled = SizeOf(window);
+}
