@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "X11DesktopDriver.h"
+#include "x11/X11DesktopDriver.h"
 #include "core/GlobalMethods.h"
 #include "engine/CoreAccessibility.h"
 #include "engine/CoreEngine.h"
