@@ -1,0 +1,67 @@
+#include "ui/window/ExtensionRectControl.h"
+
+#include <cxxabi.h>
+
+#include <QFontMetricsF>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <typeinfo>
+
+#include "fw/Exceptions.h"
+#include "fw/Label.h"
+#include "fw/Window.h"
+
+namespace ExtensionRectControl {
+
+namespace {
+
+constexpr double kUnboundedHeight = 999999;
+
+// The class name as written in the source, without its namespaces.
+std::string ShortTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const size_t colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+}  // namespace
+
+int64_t GetBestHeightTVX(const fw::Label* label) {
+    if (label == nullptr) throw fw::NilObjectException("GetBestHeightTVX was given no label");
+    const QFontMetricsF metrics(label->font());
+    const QString text = label->text();
+    const QRectF oneLine = metrics.boundingRect(
+        QRectF(0, 0, std::numeric_limits<int>::max(), kUnboundedHeight), 0, text);
+    const double width = static_cast<double>(label->Width());
+    if (width >= oneLine.width()) return static_cast<int64_t>(std::trunc(oneLine.height()));
+    const QRectF wrapped =
+        metrics.boundingRect(QRectF(0, 0, width, kUnboundedHeight), Qt::TextWordWrap, text);
+    return static_cast<int64_t>(std::trunc(wrapped.height()));
+}
+
+fw::Control* ContainingControlTVX(const fw::Control* control) {
+    if (control->Parent() != nullptr) return control->Parent();
+    return dynamic_cast<fw::Control*>(control->Owner());
+}
+
+std::string PathToControlTVX(const fw::Control* control) {
+    if (control == nullptr) throw fw::NilObjectException("PathToControlTVX was given no control");
+    std::deque<std::string> names;
+    for (const fw::Control* at = control; at != nullptr; at = ContainingControlTVX(at)) {
+        names.push_front(at->Name);
+    }
+    const fw::Window* window = control->TrueWindow();
+    if (window == nullptr) throw fw::NilObjectException("The control is in no window");
+    names.push_front(ShortTypeName(typeid(*window)));
+    std::string path;
+    for (const std::string& name : names) path += (path.empty() ? "" : ".") + name;
+    return path;
+}
+
+}  // namespace ExtensionRectControl

@@ -1,0 +1,16 @@
+#include "ui/window/wndMsgBox.h"
+
+#include "ui/window/ccMsgBox.h"
+
+wndMsgBox::wndMsgBox()
+    : WindowTVX(fw::Window::Frame::Document), panel_(ccMsgBox::PlaceInHost(*this)) {
+    SetHasCloseBoxTVX(true);
+}
+
+ccMsgBox* wndMsgBox::ctnMsgBox() const {
+    return panel_;
+}
+
+void wndMsgBox::OnActivate() {
+    Refresh(true);
+}
