@@ -1,0 +1,79 @@
+// A window with one SidebarListbox, and helpers that drive it with real input events.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+
+#include <string>
+#include <vector>
+
+#include "fw/Clock.h"
+#include "fw/Colors.h"
+#include "fw/Window.h"
+#include "ui/sidebar/SidebarListbox.h"
+#include "ui/window/CoreBasicUI.h"
+
+class SidebarListboxFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // As start-up sets them from the system's selection colours.
+        CoreBasicUI::DarkHighlightColor = fw::Colors::AlternateSelectedControlColor();
+        CoreBasicUI::InactiveHighlightColor = fw::Colors::SecondarySelectedControlColor();
+        window = fw::Window::Create<fw::Window>();
+        window->SetWidth(640);
+        window->SetHeight(480);
+        list = new SidebarListbox(*window);
+        list->SetBounds(0, 0, 300, 200);
+        list->SetDefaultRowHeight(20);
+        list->SetBackgroundStyle(1);
+        list->SearchOnKeydown = true;
+        list->RaiseOpen();
+        window->Show();
+        fw::SetMicrosecondsSourceForTesting([this] { return now; });
+    }
+    void TearDown() override {
+        fw::SetMicrosecondsSourceForTesting(nullptr);
+        QApplication::setPalette(QPalette());
+        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
+    }
+
+    void AdvanceTicks(int64_t ticks) { now += static_cast<double>(ticks) * 1e6 / 60.0; }
+
+    void Press(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+        QWidget* viewport = list->viewport();
+        QPointF at(x, y);
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+    }
+    void Release(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+        QWidget* viewport = list->viewport();
+        QPointF at(x, y);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+    }
+    void Click(int x, int y) {
+        Press(x, y);
+        Release(x, y);
+    }
+    void Key(int key, const QString& text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(list, &press);
+    }
+    void Type(const std::string& text) { Key(0, QString::fromStdString(text)); }
+
+    std::vector<std::string> Column(int64_t column) const {
+        std::vector<std::string> texts;
+        for (int64_t r = 0; r < list->ListCount(); ++r) texts.push_back(list->Cell(r, column));
+        return texts;
+    }
+
+    fw::Window* window = nullptr;
+    SidebarListbox* list = nullptr;
+    double now = 1e9;
+};
