@@ -177,7 +177,9 @@ TEST(GlobalMethodsTest, DebugFlagIsFixedByTheFirstStartupStage) {
     EXPECT_FALSE(GlobalMethods::DebuggingEnabledTVX());
     EXPECT_NE(CorePreferences::dPreferenceDefaults, nullptr) << "the query makes an empty table";
 
-    ASSERT_TRUE(Startup::LoadEssentials());
+    auto options = std::make_shared<StartupOptionsTVX>();
+    options->CheckInventory = false;
+    ASSERT_TRUE(Startup::LoadEssentials(options));
     EXPECT_NE(GlobalMethods::MasterRandom, nullptr);
     EXPECT_TRUE(GlobalMethods::DebuggingEnabledTVX());
     CorePreferences::SetPrefsValue("ShowDebugMenu", false, false);

@@ -1,0 +1,60 @@
+#include "app/PendingServices.h"
+
+#include "fw/System.h"
+
+namespace {
+
+void NotYetAvailable(const std::string& operation) {
+    fw::System::DebugLog(operation + ": not available in this build yet");
+}
+
+}  // namespace
+
+namespace CoreBasicUI {
+void ShowCheckForUpdates(const std::string&, bool automatic) {
+    NotYetAvailable(automatic ? "Automatic update check" : "Update check");
+}
+}  // namespace CoreBasicUI
+
+namespace CoreWhiteLabel {
+void ShowPreferencesWindow() {
+    NotYetAvailable("Preferences window");
+}
+void ShowReleaseNotes() {
+    NotYetAvailable("Version history window");
+}
+void StartupExtras() {
+    NotYetAvailable("Menu of other applications");
+}
+void CreateWebNoticeChecker() {
+    NotYetAvailable("Web-notice checker");
+}
+void CheckForWebNotices() {
+    NotYetAvailable("Web-notice check");
+}
+}  // namespace CoreWhiteLabel
+
+namespace BugReporter {
+void Initialize() {
+    NotYetAvailable("Crash reserve");
+}
+void CrashLogCheck() {
+    NotYetAvailable("Crash-log check");
+}
+void ShowInteractiveBugReporter() {
+    NotYetAvailable("Contact-support form");
+}
+void HandleCrash(const std::string& kind, std::exception_ptr, const std::string&,
+                 const std::string&) {
+    NotYetAvailable("Crash report (" + kind + ")");
+}
+}  // namespace BugReporter
+
+namespace PendingServices {
+void ConfigureUpdater() {
+    NotYetAvailable("Updater set-up");
+}
+void ShowWelcomeWindow() {
+    NotYetAvailable("Welcome window");
+}
+}  // namespace PendingServices

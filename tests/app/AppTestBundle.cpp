@@ -1,0 +1,71 @@
+#include "app/AppTestBundle.h"
+
+#include "app/App.h"
+#include "app/ImageResources.h"
+#include "app/MenuBarMain.h"
+#include "app/Startup.h"
+#include "core/CorePreferences.h"
+#include "engine/CoreAccessibility.h"
+#include "engine/TimerUpdateObserversTVX.h"
+#include "fw/Application.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/workspace/Workspace.h"
+#include "windows/main/StatusMenuEngine.h"
+
+namespace apptest {
+
+std::filesystem::path SourceResources() {
+    return std::filesystem::path(ORVANEL_TEST_DATA_DIR).parent_path().parent_path() / "resources";
+}
+
+ShellEnvironment::ShellEnvironment()
+    : desktop(platform::ax::fake::FakeDesktop::Create()),
+      tray(std::make_shared<platform::statusitem::FakeStatusItemService>()) {
+    namespace fs = std::filesystem;
+    fs::create_directories(Resources());
+    fs::create_directories(Bundle() / "Contents/MacOS");
+    testsupport::WriteFile(Bundle() / "Contents/MacOS/Orvanel", "");
+    for (const auto& entry : fs::directory_iterator(SourceResources())) {
+        fs::copy_file(entry.path(), Resources() / entry.path().filename());
+    }
+    platform::Bundle::SetExecutableForTesting(Bundle() / "Contents/MacOS/Orvanel");
+    platform::ax::Install(desktop);
+    platform::workspace::Install(desktop);
+    platform::statusitem::Install(tray);
+    CorePreferences::ResetForTesting();
+    platform::Preferences::ResetForTesting();
+    CoreAccessibility::ResetForTesting();
+    Startup::ResetForTesting();
+    ImageResources::ForgetAllForTesting();
+    Startup::SetMessagePresenterForTesting(
+        [this](const std::string& text) { messages.push_back(text); });
+    Startup::SetVolumeSpaceQueryForTesting([] { return Startup::VolumeSpace{1LL << 40, "Disk"}; });
+    App::Current().ResetForTesting();
+    App::Current().SetProcessExitForTesting([this](int status) { exitStatus = status; });
+    App::Current().InstallFramework();
+}
+
+ShellEnvironment::~ShellEnvironment() {
+    StatusMenuEngine::RemoveMenu();
+    App::Current().SetProcessExitForTesting(nullptr);
+    App::Current().ResetForTesting();
+    Startup::SetMessagePresenterForTesting(nullptr);
+    Startup::SetVolumeSpaceQueryForTesting(nullptr);
+    Startup::ResetForTesting();
+    delete CoreAccessibility::tmrUpdateObservers;
+    CoreAccessibility::tmrUpdateObservers = nullptr;
+    CoreAccessibility::ResetForTesting();
+    CorePreferences::ResetForTesting();
+    platform::Preferences::ResetForTesting();
+    platform::statusitem::Install(nullptr);
+    platform::workspace::Install(nullptr);
+    platform::ax::Install(nullptr);
+    platform::Bundle::SetExecutableForTesting(std::nullopt);
+}
+
+std::filesystem::path ShellEnvironment::PreferencesFile() const {
+    return platform::Preferences::DomainFile(CorePreferences::kAppDomain);
+}
+
+}  // namespace apptest

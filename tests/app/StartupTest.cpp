@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include "app/App.h"
+#include "app/AppTestBundle.h"
+#include "app/MenuItemAccessors.h"
+#include "app/Startup.h"
+#include "app/TimerCheckWebGlobal.h"
+#include "core/CorePreferences.h"
+#include "core/GlobalMethods.h"
+#include "fw/System.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+StartupOptionsTVXRef AllOptions() {
+    return std::make_shared<StartupOptionsTVX>();
+}
+
+const char* kMessageA =
+    "Orvanel could not be launched as the internal resource inventory file could not be found "
+    "or read.\n\nThis copy of Orvanel is likely damaged. Please download and install a fresh "
+    "copy from the Tarvex Software, Inc. web site.";
+
+std::string MessageB(const std::string& name) {
+    return "Orvanel could not be launched as the internal resource \"" + name +
+           "\" was missing or could not be read.\n\nThis copy of Orvanel is likely damaged. "
+           "Please download and install a fresh copy from the Tarvex Software, Inc. web site.";
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void WriteInventory(const std::string& text) {
+        testsupport::WriteFile(env_.Resources() / "ResourceInventory.txt", text);
+    }
+    apptest::ShellEnvironment env_;
+};
+
+TEST(StartupOptionsTest, EverySwitchStartsOn) {
+    StartupOptionsTVX options;
+    EXPECT_TRUE(options.HasOnlineHelp && options.UpdateCheckingAllowed &&
+                options.WebNoticeCheckingAllowed && options.CheckInventory &&
+                options.AllowSparkle && options.AllowAskToRate);
+}
+
+TEST_F(StartupTest, TheShippedInventoryPasses) {
+    EXPECT_TRUE(Startup::LoadEssentials(AllOptions()));
+    EXPECT_TRUE(env_.messages.empty());
+    EXPECT_EQ(Startup::xStartupOptions->CheckInventory, true);
+    EXPECT_NE(GlobalMethods::MasterRandom, nullptr);
+}
+
+TEST_F(StartupTest, InventoryCases) {
+    struct Case {
+        const char* inventory;
+        std::optional<std::string> message;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {"\n\n\r\n", std::nullopt},
+        {"picGlyphAdd.png\n", std::nullopt},
+        {"\xEF\xBB\xBFpicGlyphAdd.png\r\npicReportABug\r\n", std::nullopt},
+        {"picGlyphAdd.png\rpicFlatCheckboxOn2x", std::nullopt},
+        {" picGlyphAdd.png\n", MessageB(" picGlyphAdd.png")},
+        {"picGlyphAdd.png\nmissing-one.png\nmissing-two.png\n", MessageB("missing-one.png")},
+    };
+    for (const Case& c : cases) {
+        env_.messages.clear();
+        WriteInventory(c.inventory);
+        EXPECT_EQ(Startup::LoadEssentials(AllOptions()), !c.message) << c.inventory;
+        if (c.message) {
+            EXPECT_EQ(env_.messages, std::vector<std::string>{*c.message}) << c.inventory;
+        } else {
+            EXPECT_TRUE(env_.messages.empty()) << c.inventory;
+        }
+    }
+}
+
+TEST_F(StartupTest, AMissingOrUnreadableInventoryGivesMessageA) {
+    fs::remove(env_.Resources() / "ResourceInventory.txt");
+    EXPECT_FALSE(Startup::LoadEssentials(AllOptions()));
+    EXPECT_EQ(env_.messages, std::vector<std::string>{kMessageA});
+
+    auto options = AllOptions();
+    options->CheckInventory = false;
+    env_.messages.clear();
+    EXPECT_TRUE(Startup::LoadEssentials(options)) << "the check is off: the file is not needed";
+    EXPECT_TRUE(env_.messages.empty());
+
+    if (::geteuid() != 0) {
+        WriteInventory("picGlyphAdd.png\n");
+        fs::permissions(env_.Resources() / "picGlyphAdd.png", fs::perms::none);
+        EXPECT_FALSE(Startup::LoadEssentials(AllOptions()));
+        EXPECT_EQ(env_.messages.back(), MessageB("picGlyphAdd.png"));
+    }
+}
+
+TEST_F(StartupTest, AnUnreadableSettingsFileIsKeptAndDefaultsApply) {
+    testsupport::WriteFile(env_.PreferencesFile(), "not a property list <<<");
+    ASSERT_TRUE(Startup::LoadEssentials(AllOptions()));
+    ASSERT_TRUE(Startup::StandardInitialize());
+    EXPECT_TRUE(CorePreferences::GetPrefsBoolValue("CheckUpdatesAtStartup")) << "the default";
+    CorePreferences::Save();
+    auto kept = env_.PreferencesFile();
+    kept += ".unreadable";
+    EXPECT_EQ(testsupport::ReadFile(kept), "not a property list <<<");
+    EXPECT_NE(testsupport::ReadFile(env_.PreferencesFile()).find("<plist"), std::string::npos);
+}
+
+TEST_F(StartupTest, DebugFlagComesFromTheStoredSettingOnly) {
+    fw::System::LogCapture log;
+    ASSERT_TRUE(Startup::LoadEssentials(AllOptions()));
+    EXPECT_FALSE(Startup::CachedDebugMode);
+    ASSERT_TRUE(Startup::StandardInitialize());
+    for (const std::string& line : log.Lines()) {
+        EXPECT_EQ(line.find("Debugging Enabled: "), std::string::npos) << line;
+    }
+}
+
+TEST_F(StartupTest, DebugFlagOnWritesTheBundleName) {
+    CorePreferences::SetPrefsValue("ShowDebugMenu", true, false);
+    fw::System::LogCapture log;
+    ASSERT_TRUE(Startup::LoadEssentials(AllOptions()));
+    ASSERT_TRUE(Startup::StandardInitialize());
+    EXPECT_TRUE(Startup::CachedDebugMode);
+    const auto lines = log.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Debugging Enabled: Orvanel"), lines.end());
+}
+
+TEST_F(StartupTest, FreeSpaceBoundary) {
+    for (const auto& [bytes, passes] : {std::pair{100000000LL, true}, {99999999LL, false}}) {
+        CorePreferences::ResetForTesting();
+        env_.messages.clear();
+        Startup::SetVolumeSpaceQueryForTesting([bytes = bytes] {
+            return Startup::VolumeSpace{bytes, "Home Disk"};
+        });
+        fw::System::LogCapture log;
+        ASSERT_TRUE(Startup::LoadEssentials(AllOptions()));
+        EXPECT_EQ(Startup::StandardInitialize(), passes) << bytes;
+        EXPECT_NE(CorePreferences::dPreferenceDefaults, nullptr) << "preferences load first";
+        if (passes) continue;
+        EXPECT_EQ(env_.messages,
+                  std::vector<std::string>{
+                      "A minium of 100 MB of free hard drive space is required on the startup "
+                      "disk \"Home Disk\" to use Orvanel.\n\nPlease free up disk space and try "
+                      "again."});
+        EXPECT_EQ(log.Lines().back(),
+                  "Failed to launch: Insufficient boot volume free disk space!");
+    }
+}
+
+TEST_F(StartupTest, MissingExecutableGivesMessageD) {
+    fs::remove(env_.Bundle() / "Contents/MacOS/Orvanel");
+    ASSERT_TRUE(Startup::LoadEssentials(AllOptions()));
+    EXPECT_FALSE(Startup::StandardInitialize());
+    const std::string text =
+        "This application was unable to find the executable file from where it was launched.";
+    EXPECT_EQ(env_.messages, std::vector<std::string>{
+                                 text + "\n\nPlease report this error to Tarvex Software, Inc. "
+                                        "along with details about the installation of this "
+                                        "application."});
+}
+
+TEST_F(StartupTest, HelpTextsAreFilledAndHelpItemsGoWithoutOnlineHelp) {
+    EXPECT_EQ(HelpAbout()->Text(), "About ^0");
+    auto options = AllOptions();
+    options->HasOnlineHelp = false;
+    ASSERT_TRUE(Startup::LoadEssentials(options));
+    ASSERT_TRUE(Startup::StandardInitialize());
+    EXPECT_EQ(HelpAbout()->Text(), "About Orvanel");
+    EXPECT_EQ(HelpHelp(), nullptr);
+    EXPECT_EQ(HelpDividerSection4(), nullptr);
+    EXPECT_NE(HelpCheckforUpdates(), nullptr);
+    EXPECT_NE(HelpReleaseNotes(), nullptr);
+}
+
+TEST_F(StartupTest, FinalizeTimerFollowsTheChecksAndMarksStartupDone) {
+    struct Case {
+        bool checkUpdates;
+        bool noticesDisabled;
+        bool timerRuns;
+        const char* expectedLine;
+    };
+    const Case cases[] = {
+        {true, false, true, "Web-notice check: not available in this build yet"},
+        {false, false, true, "Web-notice check: not available in this build yet"},
+        {true, true, true, "Automatic update check: not available in this build yet"},
+        {false, true, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        Startup::ResetForTesting();
+        ASSERT_TRUE(Startup::LoadEssentials(AllOptions()));
+        ASSERT_TRUE(Startup::StandardInitialize());
+        CorePreferences::SetPrefsValue("CheckUpdatesAtStartup", c.checkUpdates, false);
+        CorePreferences::SetPrefsValue("WebNoticesCheckDisabled", c.noticesDisabled, false);
+        fw::System::LogCapture log;
+        Startup::Finalize();
+        ASSERT_NE(Startup::xTimerCheckGlobalWeb, nullptr);
+        EXPECT_TRUE(Startup::ApplicationStartupHandled);
+        EXPECT_EQ(Startup::xTimerCheckGlobalWeb->RunMode() == fw::Timer::Mode::Multiple,
+                  c.timerRuns);
+        if (c.timerRuns) {
+            EXPECT_EQ(Startup::xTimerCheckGlobalWeb->Period(), 43200000);
+        }
+        const auto lines = log.Lines();
+        const bool updateChecked =
+            std::find(lines.begin(), lines.end(),
+                      "Automatic update check: not available in this build yet") != lines.end();
+        EXPECT_EQ(updateChecked, c.checkUpdates);
+        if (c.expectedLine) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.expectedLine), lines.end());
+        }
+    }
+}
+
+TEST_F(StartupTest, TheRepeatTimerWaitsForTheEndOfStartup) {
+    ASSERT_TRUE(Startup::LoadEssentials(AllOptions()));
+    ASSERT_TRUE(Startup::StandardInitialize());
+    class Probe : public TimerCheckWebGlobal {
+    public:
+        void Fire() { Action(); }
+    } timer;
+    fw::System::LogCapture log;
+    timer.Fire();
+    EXPECT_TRUE(log.Lines().empty()) << "start-up is not complete";
+    Startup::ApplicationStartupHandled = true;
+    timer.Fire();
+    EXPECT_EQ(log.Lines().size(), 2u) << "the update check and the notice check";
+}
+
+}  // namespace
