@@ -1,0 +1,380 @@
+// Map-to-placed latency and idle cost of the engine on a real X display.
+//
+//   x11_latency latency --count=K [--peer] [--client=<test client>]
+//       Opens K windows one after another through the test client and times each from the
+//       moment the client is told to map it until its outer frame stands at the target. The
+//       engine runs in this process with a watcher acting on window creation; with --peer it
+//       does not, and another program on the display (devilspie2) is expected to do the work.
+//       Prints "result <tool> <count> <median ms> <p95 ms> <max ms> <timeouts>".
+//   x11_latency idle --windows=20 --seconds=60 [--client=<test client>]
+//       Starts the engine as start-up does, reports its resident memory, opens the windows and
+//       reports the CPU time the process spends while the desktop stays idle.
+// The client defaults to the x11 test tier's client built alongside.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QMetaObject>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/CoreAccessibility.h"
+#include "engine/CoreEngine.h"
+#include "engine/NSNotificationObserverTVX.h"
+#include "engine/TimerUpdateObserversTVX.h"
+#include "platform/workspace/Workspace.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLeft = 60, kTop = 80, kWidth = 420, kHeight = 310;
+constexpr auto kPlacementTimeout = std::chrono::seconds(3);
+constexpr const char* kClientClass = "LatencyClient";
+
+struct Options {
+    std::string mode;
+    std::string client = ORVANEL_X11_TEST_CLIENT;
+    int count = 100;
+    int windows = 20;
+    int seconds = 60;
+    bool peer = false;
+};
+
+Options Parse(int argc, char** argv) {
+    Options options;
+    if (argc > 1) options.mode = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](const char* key) -> std::optional<std::string> {
+            const std::string prefix = std::string(key) + "=";
+            if (arg.rfind(prefix, 0) != 0) return std::nullopt;
+            return arg.substr(prefix.size());
+        };
+        if (auto v = value("--client")) options.client = *v;
+        if (auto v = value("--count")) options.count = std::atoi(v->c_str());
+        if (auto v = value("--windows")) options.windows = std::atoi(v->c_str());
+        if (auto v = value("--seconds")) options.seconds = std::atoi(v->c_str());
+        if (arg == "--peer") options.peer = true;
+    }
+    return options;
+}
+
+// The test client as a child process spoken to over pipes (no event loop needed).
+class Client {
+public:
+    bool Start(const std::string& path) {
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return false;
+        // Built before the fork: the child of a threaded process may only make plain calls.
+        const std::string wmClass = std::string("--wm-class=latencyclient,") + kClientClass;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toChild[0], STDIN_FILENO);
+            dup2(fromChild[1], STDOUT_FILENO);
+            close(toChild[1]);
+            close(fromChild[0]);
+            execl(path.c_str(), path.c_str(), "--name=latencyclient", wmClass.c_str(), nullptr);
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        in_ = fdopen(toChild[1], "w");
+        out_ = fdopen(fromChild[0], "r");
+        return pid_ > 0 && ReadLine() == "ready";
+    }
+    ~Client() {
+        if (in_) {
+            Send("quit");
+            std::fclose(in_);
+        }
+        if (out_) std::fclose(out_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    void Send(const std::string& line) {
+        std::fputs((line + "\n").c_str(), in_);
+        std::fflush(in_);
+    }
+    std::string ReadLine() {
+        char buffer[256] = {};
+        if (!std::fgets(buffer, sizeof(buffer), out_)) return "";
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        return line;
+    }
+    std::string Ask(const std::string& line) {
+        Send(line);
+        return ReadLine();
+    }
+    uint32_t OpenWindow(const std::string& title) {
+        std::string hex;
+        for (unsigned char c : title) {
+            char pair[3];
+            std::snprintf(pair, sizeof(pair), "%02x", c);
+            hex += pair;
+        }
+        const std::string answer = Ask("window title=" + hex + " x=700 y=500 w=200 h=150");
+        return answer.rfind("window ", 0) == 0 ? std::stoul(answer.substr(7)) : 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+};
+
+// Reads a window's outer frame on a connection of its own, apart from the engine's.
+class FrameReader {
+public:
+    FrameReader() : conn_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+        const char* name = "_NET_FRAME_EXTENTS";
+        auto reply = xcb_intern_atom_reply(
+            conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
+        extentsAtom_ = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+    }
+    ~FrameReader() { xcb_disconnect(conn_); }
+    bool Ok() const { return xcb_connection_has_error(conn_) == 0; }
+
+    struct Frame {
+        int left, top, width, height;
+    };
+
+    // The outer frame (client area plus the window manager's decoration), none before the
+    // window manager has framed the window.
+    std::optional<Frame> OuterFrame(uint32_t window) {
+        auto extents = xcb_get_property(conn_, 0, window, extentsAtom_, XCB_ATOM_CARDINAL, 0, 4);
+        auto origin = xcb_translate_coordinates(conn_, window, root_, 0, 0);
+        auto geometry = xcb_get_geometry(conn_, window);
+        auto* e = xcb_get_property_reply(conn_, extents, nullptr);
+        auto* o = xcb_translate_coordinates_reply(conn_, origin, nullptr);
+        auto* g = xcb_get_geometry_reply(conn_, geometry, nullptr);
+        std::optional<Frame> frame;
+        if (e && o && g && xcb_get_property_value_length(e) == 16) {
+            const auto* d = static_cast<const uint32_t*>(xcb_get_property_value(e));
+            frame = Frame{o->dst_x - static_cast<int>(d[0]), o->dst_y - static_cast<int>(d[2]),
+                          g->width + static_cast<int>(d[0] + d[1]),
+                          g->height + static_cast<int>(d[2] + d[3])};
+        }
+        std::free(e);
+        std::free(o);
+        std::free(g);
+        return frame;
+    }
+
+    bool AtTarget(uint32_t window) {
+        const auto frame = OuterFrame(window);
+        return frame && frame->left == kLeft && frame->top == kTop && frame->width == kWidth &&
+               frame->height == kHeight;
+    }
+
+private:
+    xcb_connection_t* conn_;
+    xcb_window_t root_ = 0;
+    xcb_atom_t extentsAtom_ = XCB_ATOM_NONE;
+};
+
+void ReportMiss(FrameReader& frames, uint32_t window, const std::string& title) {
+    const auto frame = frames.OuterFrame(window);
+    std::cerr << "x11_latency: \"" << title << "\" not at the target after "
+              << kPlacementTimeout.count() << " s; its frame: ";
+    if (frame)
+        std::cerr << frame->left << "," << frame->top << " " << frame->width << "x" << frame->height
+                  << std::endl;
+    else
+        std::cerr << "none" << std::endl;
+}
+
+// The milliseconds from the map request until the frame stood at the target; none on timeout.
+std::optional<double> TimePlacement(Client& client, FrameReader& frames, const std::string& title) {
+    const Clock::time_point start = Clock::now();
+    const uint32_t window = client.OpenWindow(title);
+    if (window == 0) return std::nullopt;
+    std::optional<double> elapsed;
+    while (Clock::now() - start < kPlacementTimeout) {
+        if (frames.AtTarget(window)) {
+            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!elapsed) ReportMiss(frames, window, title);
+    client.Ask("destroy " + std::to_string(window));
+    return elapsed;
+}
+
+double Percentile(const std::vector<double>& sorted, double fraction) {
+    const size_t rank =
+        static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
+    return sorted[std::min(sorted.size(), std::max<size_t>(rank, 1)) - 1];
+}
+
+void PrintResult(const std::string& tool, std::vector<double> samples, int timeouts) {
+    std::sort(samples.begin(), samples.end());
+    if (samples.empty()) {
+        std::printf("result %s 0 nan nan nan %d\n", tool.c_str(), timeouts);
+        return;
+    }
+    std::printf("result %s %zu %.3f %.3f %.3f %d\n", tool.c_str(), samples.size(),
+                Percentile(samples, 0.5), Percentile(samples, 0.95), samples.back(), timeouts);
+}
+
+// Places the client's windows on creation (and on activation, which lets the first window
+// show that the engine observes the client).
+WindowWatcherRef ClientWatcher() {
+    auto watcher = std::make_shared<WindowWatcherTVX>();
+    watcher->Name = "Latency";
+    watcher->DuringEvents = {WindowWatcherTVX::kEventApplicationActivated,
+                             WindowWatcherTVX::kEventWindowCreated};
+    watcher->WindowTypes = {WindowWatcherTVX::kWindowTypeNormal};
+    watcher->ProcessAllApps = false;
+    watcher->AllAppWindows = false;
+    watcher->MatchAppNameEnabled = true;
+    watcher->MatchApp->Name = kClientClass;
+    watcher->MoveLeft = watcher->MoveTop = watcher->ResizeWidth = watcher->ResizeHeight = true;
+    watcher->NewPosition->X = kLeft;
+    watcher->NewPosition->Y = kTop;
+    watcher->NewSize->Width = kWidth;
+    watcher->NewSize->Height = kHeight;
+    return watcher;
+}
+
+// What start-up does for the engine: the watcher list, the workspace observer for the six
+// notifications and the repeating upkeep timer of one second.
+class EngineHost {
+public:
+    EngineHost() {
+        CoreEngine::Initialize();
+        CoreAccessibility::xWatchers.push_back(CoreAccessibility::MakeSampleWatcher());
+        CoreAccessibility::xWatchers.push_back(ClientWatcher());
+        notifier_ = std::make_shared<NSNotificationObserverTVX>();
+        for (const std::string& name : NSNotificationObserverTVX::WorkspaceNotificationNames())
+            notifier_->ObserveNotification(platform::workspace::Current(), name);
+        timer_ = std::make_unique<TimerUpdateObserversTVX>();
+        CoreAccessibility::tmrUpdateObservers = timer_.get();
+        timer_->SetPeriod(1000);
+        timer_->SetMode(fw::Timer::Mode::Multiple);
+    }
+    ~EngineHost() { CoreAccessibility::tmrUpdateObservers = nullptr; }
+
+private:
+    std::shared_ptr<NSNotificationObserverTVX> notifier_;
+    std::unique_ptr<TimerUpdateObserversTVX> timer_;
+};
+
+// The first window is activated so that the tool under test knows the client; it does not count.
+bool WarmUp(Client& client, FrameReader& frames) {
+    const Clock::time_point start = Clock::now();
+    const uint32_t window = client.OpenWindow("Warm-up");
+    if (window == 0) return false;
+    client.Ask("activate " + std::to_string(window));
+    bool placed = false;
+    while (!placed && Clock::now() - start < std::chrono::seconds(10)) {
+        placed = frames.AtTarget(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    client.Ask("destroy " + std::to_string(window));
+    return placed;
+}
+
+int MeasureLatency(const Options& options) {
+    Client client;
+    FrameReader frames;
+    if (!frames.Ok() || !client.Start(options.client)) {
+        std::cerr << "x11_latency: no display or no test client" << std::endl;
+        return 2;
+    }
+    if (!WarmUp(client, frames)) {
+        std::cerr << "x11_latency: the first window was never placed" << std::endl;
+        return 1;
+    }
+    std::vector<double> samples;
+    int timeouts = 0;
+    for (int i = 0; i < options.count; ++i) {
+        const auto elapsed = TimePlacement(client, frames, "Window " + std::to_string(i));
+        elapsed ? samples.push_back(*elapsed) : void(++timeouts);
+    }
+    PrintResult(options.peer ? "devilspie2" : "engine", samples, timeouts);
+    return 0;
+}
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int MeasureIdle(const Options& options) {
+    Client client;
+    if (!client.Start(options.client)) {
+        std::cerr << "x11_latency: no test client at " << options.client << std::endl;
+        return 2;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::printf("rss_after_startup_kib %ld\n", ResidentKiB());
+    uint32_t last = 0;
+    for (int i = 0; i < options.windows; ++i) last = client.OpenWindow("Idle " + std::to_string(i));
+    client.Ask("activate " + std::to_string(last));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double before = CpuSeconds();
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+    const double cpu = CpuSeconds() - before;
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("idle_cpu_seconds %.4f over %.1f s (%.4f%% of one core) with %d windows\n", cpu,
+                wall, 100.0 * cpu / wall, options.windows);
+    std::printf("rss_after_idle_kib %ld\n", ResidentKiB());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = Parse(argc, argv);
+    if ((options.mode != "latency" && options.mode != "idle") || options.client.empty()) {
+        std::cerr << "usage: x11_latency latency|idle [--count=K] [--peer] [--windows=N] "
+                     "[--seconds=S] [--client=<test client>]"
+                  << std::endl;
+        return 2;
+    }
+    QApplication app(argc, argv);
+    std::unique_ptr<EngineHost> engine;
+    if (!options.peer) engine = std::make_unique<EngineHost>();
+    std::atomic<int> status{0};
+    std::thread worker([&] {
+        status = options.mode == "idle" ? MeasureIdle(options) : MeasureLatency(options);
+        std::fflush(stdout);
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    });
+    app.exec();
+    worker.join();
+    if (options.mode == "idle")
+        std::printf("observed_applications %zu\n", CoreAccessibility::xStaticObservers.size());
+    return status;
+}
