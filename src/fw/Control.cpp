@@ -13,8 +13,6 @@
 
 namespace fw {
 
-namespace {
-
 // The framework's key texts for keys that type no character.
 std::string KeyText(const QKeyEvent& key) {
     switch (key.key()) {
@@ -49,8 +47,6 @@ std::string KeyText(const QKeyEvent& key) {
             return key.text().toStdString();
     }
 }
-
-}  // namespace
 
 Control::Control(QWidget* self, ControlOwner& owner, Control* parent)
     : self_(self), owner_(&owner), parent_(parent) {

@@ -11,10 +11,16 @@
 #include "fw/Event.h"
 #include "fw/MenuHandlers.h"
 
+class QKeyEvent;
+
 namespace fw {
 
 class MenuItem;
 class Window;
+
+// The framework's text of a key press: the typed character, or the framework's control
+// character for keys that type none (arrows 28-31, Return 13, Escape 27, ...).
+std::string KeyText(const QKeyEvent& key);
 
 class Control : public MenuHandlers {
 public:

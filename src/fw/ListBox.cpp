@@ -28,19 +28,16 @@ constexpr int64_t kCheckIndicatorSize = 14;
 constexpr int64_t kTextInset = 4;
 constexpr int64_t kResizeGrip = 3;
 
+// Key releases carry the framework's key text only for the arrows and Return.
 std::string KeyUpText(const QKeyEvent& key) {
     switch (key.key()) {
         case Qt::Key_Left:
-            return std::string(1, char(28));
         case Qt::Key_Right:
-            return std::string(1, char(29));
         case Qt::Key_Up:
-            return std::string(1, char(30));
         case Qt::Key_Down:
-            return std::string(1, char(31));
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            return std::string(1, char(13));
+            return KeyText(key);
         default:
             return key.text().toStdString();
     }
