@@ -94,7 +94,9 @@ TEST_F(MsgBoxTest, SplitsAtTheFirstBlankLine) {
         SCOPED_TRACE(c.name);
         ccMsgBox& panel = *Filled(c.text)->ctnMsgBox();
         EXPECT_EQ(panel.lblHeader()->Visible(), c.headerShown);
-        if (c.headerShown) EXPECT_EQ(panel.lblHeader()->Text(), c.header);
+        if (c.headerShown) {
+            EXPECT_EQ(panel.lblHeader()->Text(), c.header);
+        }
         EXPECT_EQ(panel.lblDescription()->Text(), c.description);
     }
 }

@@ -69,7 +69,9 @@ TEST_F(NativeToolbarTest, StyleDecidesTheKindOfItem) {
         EXPECT_EQ(item.ButtonInterface != nullptr, c.button) << "style " << c.style;
         EXPECT_EQ(item.Label(), c.button ? c.identifier + " caption" : "");
         EXPECT_EQ(item.PaletteLabel(), item.Label());
-        if (c.button) EXPECT_FALSE(item.Autovalidates());
+        if (c.button) {
+            EXPECT_FALSE(item.Autovalidates());
+        }
         EXPECT_EQ(native.toolbarSelectableItemIdentifiers(), c.toggle ? Ids{c.identifier} : Ids{});
     }
 }
