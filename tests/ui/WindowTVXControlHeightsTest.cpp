@@ -124,7 +124,9 @@ TEST_F(ControlHeightsTest, LabelsPassAtTheirBestHeightOrWholeSystemLines) {
               std::vector<std::string>{Line(40, best) + "; Contents: Watch windows"});
     // An explicit size gets no tolerance for whole lines.
     fw::Label* sized = MakeLabel("System", 13, 34);
-    if (ExtensionRectControl::GetBestHeightTVX(sized) != 34) EXPECT_EQ(Check(*sized).size(), 1u);
+    if (ExtensionRectControl::GetBestHeightTVX(sized) != 34) {
+        EXPECT_EQ(Check(*sized).size(), 1u);
+    }
 }
 
 TEST_F(ControlHeightsTest, NothingIsMeasuredOrWrittenWhileDebuggingIsOff) {

@@ -62,7 +62,7 @@ private:
                 conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(name.size()), name.data()),
                 nullptr),
             &free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     std::vector<uint32_t> Cardinals(xcb_window_t window, const std::string& property,
