@@ -51,21 +51,57 @@ void MenuBarView::ScheduleRebuild() {
     QTimer::singleShot(0, this, [this] { Rebuild(); });
 }
 
+bool MenuBarView::SameTopLevelMenus() const {
+    std::vector<const MenuItem*> visible;
+    for (const auto& item : root_->Children()) {
+        if (item->Visible()) visible.push_back(item.get());
+    }
+    const QList<QAction*> actions = bar_->actions();
+    if (visible.size() != shown_.size() || actions.size() != qsizetype(shown_.size())) return false;
+    for (size_t i = 0; i < visible.size(); ++i) {
+        if (visible[i] != shown_[i].get() ||
+            actions[qsizetype(i)]->text() != QString::fromStdString(visible[i]->Text())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void MenuBarView::Rebuild() {
     rebuildPending_ = false;
+    if (SameTopLevelMenus()) {
+        RefillClosedMenus();
+    } else {
+        ReplaceMenus();
+    }
+    RebuildShortcuts();
+}
+
+// The enabling pass that runs as a menu opens may rename its items (Show/Hide Toolbar); the open
+// menu was filled after that pass, so it stays as it is and only the closed menus are refilled.
+void MenuBarView::RefillClosedMenus() {
+    const QList<QAction*> actions = bar_->actions();
+    for (size_t i = 0; i < shown_.size(); ++i) {
+        QMenu* menu = actions[qsizetype(i)]->menu();
+        if (menu != nullptr && !menu->isVisible()) FillMenu(menu, shown_[i]);
+    }
+}
+
+void MenuBarView::ReplaceMenus() {
     // Menus are replaced later, not deleted here: one of them may be open right now.
     for (QAction* action : bar_->actions()) {
         bar_->removeAction(action);
         if (QMenu* old = action->menu()) old->deleteLater();
     }
+    shown_.clear();
     for (const auto& item : root_->Children()) {
         if (!item->Visible()) continue;
         auto* menu = new QMenu(QString::fromStdString(item->Text()), bar_);
         connect(menu, &QMenu::aboutToShow, this, [this, menu, item] { OpenMenu(menu, item); });
         FillMenu(menu, item);
         bar_->addMenu(menu);
+        shown_.push_back(item);
     }
-    RebuildShortcuts();
 }
 
 void MenuBarView::RebuildShortcuts() {

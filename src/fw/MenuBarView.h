@@ -32,6 +32,9 @@ public:
 private:
     void ScheduleRebuild();
     void Rebuild();
+    bool SameTopLevelMenus() const;
+    void RefillClosedMenus();
+    void ReplaceMenus();
     void RebuildShortcuts();
     void OpenMenu(QMenu* menu, const std::shared_ptr<MenuItem>& item);
     void FillMenu(QMenu* menu, const std::shared_ptr<MenuItem>& item);
@@ -40,6 +43,7 @@ private:
     std::shared_ptr<MenuItem> root_;
     QMenuBar* bar_;
     std::vector<QShortcut*> shortcuts_;
+    std::vector<std::shared_ptr<MenuItem>> shown_;  // the top-level items the bar shows, in order
     int64_t listenerId_ = 0;
     bool rebuildPending_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <functional>
 
 #include "fw/Application.h"
 #include "fw/Exceptions.h"
@@ -58,10 +59,12 @@ class MenuWindow : public fw::Window {
 public:
     std::vector<std::string>* log = nullptr;
     bool closeAllowed = true;
+    std::function<void()> onEnable;
 
 protected:
     void EnableMenuItems() override {
         if (log != nullptr) log->push_back("window");
+        if (onEnable) onEnable();
         if (closeAllowed) MenuBar()->FindItem("FileClose")->SetEnabled(true);
     }
 };
@@ -226,6 +229,25 @@ TEST_F(MenuTest, MenuBarShowsTheTreeAsTheEnablingPassLeftIt) {
     ASSERT_EQ(bar->actions().size(), 3);
     EXPECT_EQ(bar->actions()[1]->text(), "Window");
     EXPECT_EQ(bar->actions()[2]->text(), "Help");
+}
+
+// Opening a menu runs the enabling pass, which may rename items (Show/Hide Toolbar); the open
+// menu must stay open with the new text, not be replaced under the user's pointer.
+TEST_F(MenuTest, AMenuStaysOpenWhenItsEnablingPassRenamesAnItem) {
+    window->onEnable = [this] { root->FindItem("FileClose")->SetText("Close Toolbar"); };
+    QMenu* file = window->menuBar()->actions()[0]->menu();
+    file->popup(QPoint(10, 10));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_EQ(window->menuBar()->actions()[0]->menu(), file);
+    EXPECT_TRUE(file->actions()[0]->text().startsWith("Close Toolbar\t"));
+    file->hide();
+
+    // A rename while every menu is closed shows in the menu without reopening it.
+    window->onEnable = nullptr;
+    root->FindItem("FileClose")->SetText("Close All");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(file->actions()[0]->text().startsWith("Close All\t"));
 }
 
 TEST_F(MenuTest, SeparatorsAndSubmenusAppearInTheirMenus) {
