@@ -4,6 +4,7 @@
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
 #include "fw/System.h"
+#include "windows/log/wndProgramLog.h"
 
 namespace CoreEngine {
 
@@ -37,7 +38,15 @@ void ShowMainWindow() {
 }
 
 void ShowProgramLog() {
-    fw::System::DebugLog("Program log window: not available in this build yet");
+    for (fw::Window* window : fw::Window::OpenWindows()) {
+        if (auto* log = dynamic_cast<wndProgramLog*>(window)) {
+            log->Show("", false);
+            return;
+        }
+    }
+    auto* log = fw::Window::Create<wndProgramLog>();
+    log->LoadLog();
+    log->Show("", false);
 }
 
 }  // namespace CoreEngine

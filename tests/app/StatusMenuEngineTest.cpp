@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/App.h"
 #include "app/AppTestBundle.h"
 #include "fw/System.h"
+#include "windows/log/wndProgramLog.h"
 #include "windows/main/StatusMenuEngine.h"
 
 namespace {
@@ -93,11 +96,15 @@ TEST_F(StatusMenuEngineTest, ChosenEntriesRunTheirCommands) {
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(log.Lines(),
               (std::vector<std::string>{"Main window: not available in this build yet",
-                                        "Program log window: not available in this build yet",
                                         "Preferences window: not available in this build yet",
                                         "Update check: not available in this build yet",
                                         "myCocoaMenuItem not handled!"}));
     EXPECT_FALSE(env_.exitStatus);
+    const auto windows = fw::Window::OpenWindows();
+    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](fw::Window* window) {
+        return dynamic_cast<wndProgramLog*>(window) != nullptr && window->isVisible();
+    }));
+    for (fw::Window* window : windows) delete window;
 }
 
 }  // namespace

@@ -1,20 +1,30 @@
 // The real executable on a private display: it sits in the tray, its sample watcher places a
 // "Finder" window on the first launch, it quits saving its settings, and the next launch finds
-// the stored watchers.
+// the stored watchers. Its tray menu is driven with real pointer and key input.
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "support/TestEnv.h"
 #include "x11/X11DesktopDriver.h"
+#include "x11/app/X11InputDriver.h"
 
 namespace testsupport {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr uint32_t kKeyUp = 0xff52;
+constexpr uint32_t kKeyReturn = 0xff0d;
+constexpr uint8_t kRightButton = 3;
+// The tray menu's entries counted from its end: "Quit Orvanel", "Preferences", "Program Log".
+constexpr int kQuitFromEnd = 1;
+constexpr int kProgramLogFromEnd = 3;
 
 // The bundle lies at the top of the build tree; the test client sits in tests/x11 below it.
 fs::path AgentExecutable() {
@@ -28,6 +38,8 @@ protected:
         ASSERT_TRUE(fs::exists(AgentExecutable())) << "build the Orvanel target first";
         driver_ = X11DesktopDriver::Make();
         ASSERT_NE(driver_, nullptr);
+        input_ = X11InputDriver::Make();
+        ASSERT_NE(input_, nullptr) << "the display offers no XTEST";
     }
 
     void StartAgent(QProcess& agent) {
@@ -58,9 +70,69 @@ protected:
         return info && info->left == left;
     }
 
+    std::optional<X11InputDriver::Area> WaitForTrayIcon(const QProcess& agent) {
+        std::optional<X11InputDriver::Area> icon;
+        driver_->WaitUntil(
+            [&] {
+                icon = input_->TrayIconOf(agent.processId());
+                return icon.has_value();
+            },
+            10s);
+        return icon;
+    }
+
+    // Opens the tray icon's menu with a right click and chooses the entry that lies this many
+    // entries above the menu's end (Up from no selection lands on the last entry).
+    void ChooseFromTrayMenu(const QProcess& agent, int entriesFromEnd) {
+        const auto icon = WaitForTrayIcon(agent);
+        ASSERT_TRUE(icon.has_value()) << "no tray icon";
+        input_->Click(icon->x + icon->width / 2, icon->y + icon->height / 2, kRightButton);
+        ASSERT_TRUE(driver_->WaitUntil([&] {
+            return !input_->PopupsOf(agent.processId()).empty();
+        })) << "the tray menu did not open";
+        // The menu takes the keyboard just after it maps.
+        driver_->WaitUntil([] { return false; }, 300ms);
+        for (int i = 0; i < entriesFromEnd; ++i) ASSERT_TRUE(input_->PressKey(kKeyUp));
+        ASSERT_TRUE(input_->PressKey(kKeyReturn));
+    }
+
     TempHome home_;
     std::unique_ptr<X11DesktopDriver> driver_;
+    std::unique_ptr<X11InputDriver> input_;
 };
+
+TEST_F(AgentX11Test, TheTrayHostEmbedsTheAgentsIcon) {
+    QProcess agent;
+    StartAgent(agent);
+    const auto icon = WaitForTrayIcon(agent);
+    ASSERT_TRUE(icon.has_value()) << agent.readAll().toStdString();
+    EXPECT_GT(icon->width, 0);
+    EXPECT_GT(icon->height, 0);
+    EXPECT_EQ(Quit(agent), 0);
+}
+
+TEST_F(AgentX11Test, QuitFromTheTrayMenuExitsAndSaves) {
+    QProcess agent;
+    StartAgent(agent);
+    ChooseFromTrayMenu(agent, kQuitFromEnd);
+    ASSERT_TRUE(agent.waitForFinished(15000)) << "the agent did not quit";
+    EXPECT_EQ(agent.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(agent.exitCode(), 0) << agent.readAll().toStdString();
+    const std::string settings = Settings();
+    EXPECT_NE(settings.find("<key>LastVersion</key>"), std::string::npos);
+    EXPECT_NE(settings.find("<key>FirstLaunchDone</key>"), std::string::npos);
+}
+
+TEST_F(AgentX11Test, ProgramLogFromTheTrayMenuOpensTheLogWindow) {
+    QProcess agent;
+    StartAgent(agent);
+    ChooseFromTrayMenu(agent, kProgramLogFromEnd);
+    EXPECT_TRUE(driver_->WaitUntil(
+        [&] { return input_->HasClientWindow(agent.processId(), "Program Log"); }, 10s))
+        << agent.readAll().toStdString();
+    EXPECT_EQ(agent.state(), QProcess::Running);
+    EXPECT_EQ(Quit(agent), 0);
+}
 
 TEST_F(AgentX11Test, FirstLaunchPlacesTheSampleWindowAndQuitSaves) {
     const int64_t finder = driver_->Launch({"finder", std::string("Finder")});
