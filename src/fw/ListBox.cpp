@@ -124,9 +124,12 @@ void ListBox::InsertFolder(int64_t row, const std::string& text, int64_t indent)
 
 void ListBox::RemoveRow(int64_t row) {
     RowAt(row);
+    if (editor_ && row == editRow_) FinishEdit(false);
+    if (editor_ && row < editRow_) --editRow_;
     bool wasSelected = rows_[row].selected;
     rows_.erase(rows_.begin() + row);
     if (anchorRow_ >= ListCount()) anchorRow_ = ListCount() - 1;
+    if (extentRow_ >= row) extentRow_ = -1;
     Relayout();
     if (wasSelected) OnChange();
 }
@@ -136,6 +139,7 @@ void ListBox::DeleteAllRows() {
     bool hadSelection = SelCount() > 0;
     rows_.clear();
     anchorRow_ = -1;
+    extentRow_ = -1;
     Relayout();
     if (hadSelection) OnChange();
 }
@@ -424,6 +428,7 @@ void ListBox::EditCell(int64_t row, int64_t column) {
                          static_cast<int>(columns_[column].width),
                          static_cast<int>(DefaultRowHeight()));
     QObject::connect(editor_, &QLineEdit::editingFinished, editor_, [this] { FinishEdit(true); });
+    editor_->installEventFilter(this);
     editor_->show();
     editor_->setFocus();
     editor_->selectAll();
@@ -435,12 +440,33 @@ void ListBox::FinishEdit(bool commit) {
     QLineEdit* editor = editor_;
     editor_ = nullptr;
     const std::string text = editor->text().toStdString();
+    const bool hadFocus = editor->hasFocus();
+    editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
     if (!commit || editRow_ >= ListCount() || editColumn_ >= ColumnCount()) return;
     if (Cell(editRow_, editColumn_) == text) return;
     SetCell(editRow_, editColumn_, text);
     OnCellAction(editRow_, editColumn_);
+}
+
+// Return and Enter end the edit here and go no further: the list's own key handling would
+// otherwise take the same key as a command (an owner that edits on Return would reopen it).
+bool ListBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != editor_ || event->type() != QEvent::KeyPress)
+        return QAbstractScrollArea::eventFilter(watched, event);
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Escape:
+            Application::Guard([&] { FinishEdit(false); });
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Application::Guard([&] { FinishEdit(true); });
+            return true;
+        default:
+            return false;
+    }
 }
 
 // ---- Folder rows ----
@@ -472,6 +498,26 @@ void ListBox::SetExpanded(int64_t row, bool expanded) {
     Relayout();
 }
 
+int64_t ListBox::DisclosureLeft(int64_t row) {
+    return RowAt(row).depth * kLevelIndent;
+}
+
+bool ListBox::ShowsDisclosure(int64_t row, int64_t column) const {
+    return hierarchical_ && column == 0 && row >= 0 && row < ListCount() && rows_[row].folder;
+}
+
+// In a hierarchical list the first cell's content starts after the room of the triangle.
+int64_t ListBox::ContentLeft(int64_t row, int64_t column) {
+    if (!hierarchical_ || column != 0) return 0;
+    return DisclosureLeft(row) + kDisclosureWidth;
+}
+
+bool ListBox::DisclosureHit(int64_t row, int64_t column, int64_t cellX) {
+    if (!ShowsDisclosure(row, column)) return false;
+    const int64_t left = DisclosureLeft(row);
+    return cellX >= left && cellX < left + kDisclosureWidth;
+}
+
 // ---- Selection ----
 
 int64_t ListBox::ListIndex() const {
@@ -485,6 +531,7 @@ void ListBox::SetListIndex(int64_t row) {
     std::vector<bool> selection(rows_.size(), false);
     if (row >= 0) selection[row] = true;
     anchorRow_ = row;
+    extentRow_ = row;
     if (row >= 0) ScrollToShow(row);
     if (ReplaceSelection(selection)) OnChange();
 }
@@ -535,6 +582,7 @@ void ListBox::SelectFromClick(int64_t row, Qt::KeyboardModifiers modifiers) {
         selection[row] = true;
         anchorRow_ = row;
     }
+    extentRow_ = row;
     if (ReplaceSelection(selection)) OnChange();
 }
 
@@ -684,6 +732,7 @@ void ListBox::Sort() {
     for (int64_t index : order) sorted.push_back(std::move(rows_[index]));
     rows_.swap(sorted);
     anchorRow_ = ListIndex();
+    extentRow_ = anchorRow_;
     viewport()->update();
 }
 
@@ -728,7 +777,16 @@ void ListBox::paintEvent(QPaintEvent*) {
             left += columns_[column].width;
         }
     }
+    PaintInsertionLine(painter);
     if (hasHeading_) PaintHeading(painter);
+}
+
+void ListBox::PaintInsertionLine(QPainter& painter) {
+    if (!dragging_ || !EnableDragReorder || dropPosition_ < 0) return;
+    const int64_t y = ContentTop() + (dropPosition_ - ScrollPosition()) * DefaultRowHeight();
+    const int64_t top = std::clamp<int64_t>(y - 1, ContentTop(), viewport()->height() - 2);
+    painter.fillRect(QRect(0, static_cast<int>(top), viewport()->width(), 2),
+                     palette().highlight());
 }
 
 void ListBox::PaintCell(QPainter& painter, int64_t row, int64_t column, const QRect& cell) {
@@ -739,6 +797,7 @@ void ListBox::PaintCell(QPainter& painter, int64_t row, int64_t column, const QR
     g.SetTextFont(TextFont());
     g.SetTextSize(static_cast<double>(TextSize()));
     if (!OnCellBackgroundPaint(g, row, column)) DrawDefaultBackground(g, row);
+    if (ShowsDisclosure(row, column)) DrawDisclosureTriangle(g, row);
     if (row < ListCount()) {
         if (CellType(row, column) == TypeCheckBox) DrawCheckIndicator(g, row, column);
         DrawDefaultText(g, row, column);
@@ -756,8 +815,25 @@ void ListBox::DrawDefaultBackground(Graphics& g, int64_t row) {
     g.FillRect(0, 0, static_cast<double>(g.Width()), static_cast<double>(g.Height()));
 }
 
-QRect ListBox::CheckIndicatorRect(int64_t row, int64_t column) const {
-    const int64_t left = kTextInset + CellAlignmentOffset(row, column);
+// Points right while the folder is closed, down while it is open.
+void ListBox::DrawDisclosureTriangle(Graphics& g, int64_t row) {
+    const double cx = static_cast<double>(DisclosureLeft(row) + kDisclosureWidth / 2);
+    const double cy = static_cast<double>(g.Height() / 2);
+    g.SetForeColor(RowTextColor(row));
+    if (rows_[row].expanded)
+        g.FillPolygon({cx - 4, cy - 2, cx + 4, cy - 2, cx, cy + 2});
+    else
+        g.FillPolygon({cx - 2, cy - 4, cx + 2, cy, cx - 2, cy + 4});
+}
+
+Color ListBox::RowTextColor(int64_t row) const {
+    return rows_[row].selected && hasFocus()
+               ? Colors::FromQColor(palette().highlightedText().color())
+               : Colors::TextColor();
+}
+
+QRect ListBox::CheckIndicatorRect(int64_t row, int64_t column) {
+    const int64_t left = kTextInset + CellAlignmentOffset(row, column) + ContentLeft(row, column);
     const int64_t top = (DefaultRowHeight() - kCheckIndicatorSize) / 2;
     return QRect(static_cast<int>(left), static_cast<int>(top), kCheckIndicatorSize,
                  kCheckIndicatorSize);
@@ -776,14 +852,12 @@ void ListBox::DrawCheckIndicator(Graphics& g, int64_t row, int64_t column) {
 
 void ListBox::DrawDefaultText(Graphics& g, int64_t row, int64_t column) {
     const CellData& cell = CellAt(row, column);
-    int64_t x = kTextInset + cell.offset;
+    int64_t x = kTextInset + cell.offset + ContentLeft(row, column);
     if (cell.type == TypeCheckBox) x += kCheckIndicatorSize + kTextInset;
     g.SetBold(cell.bold);
     g.SetItalic(cell.italic);
     g.SetUnderline(cell.underline);
-    g.SetForeColor(rows_[row].selected && hasFocus()
-                       ? Colors::FromQColor(palette().highlightedText().color())
-                       : Colors::TextColor());
+    g.SetForeColor(RowTextColor(row));
     const int64_t y = static_cast<int64_t>(g.TextAscent() + (g.Height() - g.TextHeight()) / 2);
     if (OnCellTextPaint(g, row, column, x, y)) return;
     const double room = static_cast<double>(g.Width() - x - kTextInset);
@@ -840,15 +914,17 @@ bool ListBox::viewportEvent(QEvent* event) {
                                       : Qt::ArrowCursor);
             return true;
         }
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonRelease: {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
             resizingColumn_ = -1;
             pressHandledByList_ = false;
+            Application::Guard([&] { HandleRelease(at); });
             DeliverInput(event);
             return true;
+        }
         case QEvent::MouseButtonDblClick: {
-            const QPointF at = static_cast<QMouseEvent*>(event)->position();
-            if (RowFromXY(static_cast<int64_t>(at.x()), static_cast<int64_t>(at.y())) >= 0)
-                Application::Guard([&] { OnDoubleClick(); });
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            Application::Guard([&] { HandleDoubleClick(at); });
             return true;
         }
         case QEvent::Wheel:
@@ -863,10 +939,12 @@ bool ListBox::viewportEvent(QEvent* event) {
     }
 }
 
-// A drag that the owner did not take: resizing a column from the heading, or extending the
-// selection.
+// A drag that the owner did not take: resizing a column from the heading, dragging rows, or
+// extending the selection.
 void ListBox::HandleUncapturedMove(Qt::MouseButtons buttons, const QPoint& at) {
-    if (resizingColumn_ >= 0) {
+    if (dragRow_ >= 0 && (buttons & Qt::LeftButton)) {
+        TrackRowDrag(at);
+    } else if (resizingColumn_ >= 0) {
         SetColumnWidthActual(resizingColumn_,
                              at.x() - ColumnLeft(resizingColumn_) + resizeGrabOffset_);
     } else if (pressHandledByList_ && (buttons & Qt::LeftButton) &&
@@ -923,6 +1001,10 @@ bool ListBox::HandleRowPress(QMouseEvent* event) {
     }
     const int64_t cellX = at.x() - ColumnLeft(column);
     const int64_t cellY = at.y() - ContentTop() - (row - ScrollPosition()) * DefaultRowHeight();
+    if (DisclosureHit(row, column, cellX)) {
+        SetExpanded(row, !Expanded(row));
+        return true;
+    }
     if (OnCellClick(row, column, cellX, cellY)) return true;
     if (CellType(row, column) == TypeCheckBox &&
         CheckIndicatorRect(row, column)
@@ -934,8 +1016,144 @@ bool ListBox::HandleRowPress(QMouseEvent* event) {
         return true;
     }
     if (event->button() == Qt::RightButton && Selected(row)) return true;
+    if (event->button() == Qt::LeftButton && DragEnabled()) {
+        NoteDragCandidate(row, at, event->modifiers());
+        return true;
+    }
     SelectFromClick(row, event->modifiers());
     return true;
+}
+
+// Two quick clicks on a triangle open and close the folder again, as two single clicks would.
+void ListBox::HandleDoubleClick(const QPoint& at) {
+    const int64_t row = RowFromXY(at.x(), at.y());
+    if (row < 0) return;
+    const int64_t column = ColumnFromXY(at.x(), at.y());
+    if (DisclosureHit(row, column, at.x() - ColumnLeft(std::max<int64_t>(column, 0))))
+        SetExpanded(row, !Expanded(row));
+    else
+        OnDoubleClick();
+}
+
+// ---- Dragging rows ----
+
+void ListBox::NoteDragCandidate(int64_t row, const QPoint& at, Qt::KeyboardModifiers modifiers) {
+    dragRow_ = row;
+    dragStart_ = at;
+    const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier));
+    if (plain && Selected(row))
+        pendingSelectRow_ = row;
+    else
+        SelectFromClick(row, modifiers);
+}
+
+void ListBox::TrackRowDrag(const QPoint& at) {
+    if (!dragging_) {
+        if ((at - dragStart_).manhattanLength() >= QApplication::startDragDistance())
+            StartRowDrag(at);
+        return;
+    }
+    const int64_t position = DropPositionAt(at);
+    if (position == dropPosition_) return;
+    dropPosition_ = position;
+    viewport()->update();
+}
+
+// A refused drag leaves the press as an ordinary one: the deferred selection happens and a
+// further move extends the selection.
+void ListBox::StartRowDrag(const QPoint& at) {
+    const int64_t row = dragRow_;
+    dragRow_ = -1;
+    DragItem item;
+    if (row >= ListCount() || !Selected(row) || !OnDragRow(item, row)) {
+        if (pendingSelectRow_ >= 0) SelectFromClick(pendingSelectRow_, Qt::NoModifier);
+        pendingSelectRow_ = -1;
+        return;
+    }
+    FinishEdit(true);
+    dragRow_ = row;
+    pendingSelectRow_ = -1;
+    dragging_ = true;
+    dropPosition_ = DropPositionAt(at);
+    viewport()->update();
+}
+
+void ListBox::HandleRelease(const QPoint& at) {
+    if (dragging_ && EnableDragReorder) {
+        const int64_t position = DropPositionAt(at);
+        if (position >= 0) MoveSelectedRows(position);
+    } else if (pendingSelectRow_ >= 0 && pendingSelectRow_ < ListCount()) {
+        SelectFromClick(pendingSelectRow_, Qt::NoModifier);
+    }
+    EndRowDrag();
+}
+
+void ListBox::EndRowDrag() {
+    const bool wasDragging = dragging_;
+    dragRow_ = -1;
+    dragging_ = false;
+    dropPosition_ = -1;
+    pendingSelectRow_ = -1;
+    if (wasDragging) viewport()->update();
+}
+
+// The boundary between rows nearest to the point: 0 above the first row, ListCount below the
+// last; -1 outside the rows' area.
+int64_t ListBox::DropPositionAt(const QPoint& at) const {
+    if (!viewport()->rect().contains(at) || at.y() < ContentTop()) return -1;
+    const int64_t h = DefaultRowHeight();
+    const int64_t position = ScrollPosition() + (at.y() - ContentTop() + h / 2) / h;
+    return std::clamp<int64_t>(position, 0, ListCount());
+}
+
+// The selected rows, with the rows inside each open folder among them.
+std::vector<int64_t> ListBox::RowsToMove() const {
+    std::vector<int64_t> moving;
+    for (int64_t i = 0; i < ListCount(); ++i) {
+        if (!rows_[i].selected) continue;
+        const int64_t folder = i;
+        moving.push_back(i);
+        if (!rows_[folder].expanded) continue;
+        while (i + 1 < ListCount() && rows_[i + 1].depth > rows_[folder].depth)
+            moving.push_back(++i);
+    }
+    return moving;
+}
+
+// The nearest row above the moved rows' new place that is shallower than the first of them,
+// as a row of the list after the move; -1 at the top level.
+int64_t ListBox::ParentRowBefore(const std::vector<bool>& moving, int64_t target) const {
+    if (!hierarchical_) return -1;
+    const int64_t first = std::find(moving.begin(), moving.end(), true) - moving.begin();
+    std::vector<int64_t> staying;
+    for (int64_t i = 0; i < ListCount(); ++i)
+        if (!moving[i]) staying.push_back(i);
+    for (int64_t k = std::min<int64_t>(target, staying.size()) - 1; k >= 0; --k)
+        if (rows_[staying[k]].depth < rows_[first].depth) return k;
+    return -1;
+}
+
+void ListBox::MoveSelectedRows(int64_t position) {
+    const std::vector<int64_t> rows = RowsToMove();
+    if (rows.empty()) return;
+    std::vector<bool> moving(rows_.size(), false);
+    for (int64_t row : rows) moving[row] = true;
+    const int64_t target =
+        position - std::count_if(rows.begin(), rows.end(), [&](int64_t r) { return r < position; });
+    const bool together = rows.back() - rows.front() + 1 == static_cast<int64_t>(rows.size());
+    if (together && target == rows.front()) return;
+    if (OnDragReorderRows(target, ParentRowBefore(moving, target))) return;
+    FinishEdit(true);
+    std::vector<RowData> taken;
+    std::vector<RowData> staying;
+    for (size_t i = 0; i < rows_.size(); ++i)
+        (moving[i] ? taken : staying).push_back(std::move(rows_[i]));
+    staying.insert(staying.begin() + target, std::make_move_iterator(taken.begin()),
+                   std::make_move_iterator(taken.end()));
+    rows_.swap(staying);
+    anchorRow_ = ListIndex();
+    extentRow_ = anchorRow_;
+    viewport()->update();
 }
 
 void ListBox::HandleWheel(QWheelEvent* event) {
@@ -959,7 +1177,9 @@ bool ListBox::HandleNavigationKey(int key, Qt::KeyboardModifiers modifiers) {
     if (ListCount() == 0) return false;
     const int64_t visible =
         std::max<int64_t>((viewport()->height() - ContentTop()) / DefaultRowHeight(), 1);
-    const int64_t current = ListIndex();
+    // Shift+arrow moves the end of a range away from its anchor.
+    const bool extentSelected = extentRow_ >= 0 && extentRow_ < ListCount() && Selected(extentRow_);
+    const int64_t current = extentSelected ? extentRow_ : ListIndex();
     int64_t target = -1;
     switch (key) {
         case Qt::Key_Up:

@@ -38,6 +38,12 @@ public:
     enum class SelectionKind { Single, Multiple };
     static constexpr int64_t kNoSortHeaderType = 1;
 
+    // What a drag of rows carries, filled in DragRow. The drag itself stays inside the list
+    // (a move of rows), so nothing hands the item to other applications.
+    struct DragItem {
+        std::string Text;
+    };
+
     explicit ListBox(ControlOwner& owner, Control* parent = nullptr);
     ~ListBox() override;
 
@@ -106,7 +112,7 @@ public:
     void SetCellItalic(int64_t row, int64_t column, bool on);
     bool CellUnderline(int64_t row, int64_t column) const;
     void SetCellUnderline(int64_t row, int64_t column, bool on);
-    // Starts editing an editable cell in place; the edit ends with Return or the focus leaving.
+    // Starts editing a cell in place: Return or the focus leaving commits, Escape cancels.
     void EditCell(int64_t row, int64_t column);
 
     // ---- Folder rows ----
@@ -117,6 +123,10 @@ public:
     // Opening raises ExpandRow (the owner adds the children); closing removes the rows below
     // that are deeper than the folder, then raises CollapseRow.
     void SetExpanded(int64_t row, bool expanded);
+    // Width of the room at the start of a folder row's first cell that holds its triangle.
+    static constexpr int64_t kDisclosureWidth = 16;
+    // Extra indent of each hierarchy level below the top.
+    static constexpr int64_t kLevelIndent = 16;
 
     // ---- Selection ----
     SelectionKind SelectionType() const { return selectionType_; }
@@ -165,7 +175,11 @@ public:
     // As a click on that column's heading.
     virtual void PressHeader(int64_t column);
 
+    // A press on a selected row and a move past the platform's drag distance drags the
+    // selected rows; DragRow decides whether the drag happens.
     bool EnableDrag = false;
+    // A drag of rows dropped inside the list moves them there.
+    bool EnableDragReorder = false;
 
     // ---- Events raised to the owner ----
     Event<bool(Graphics& g, int64_t row, int64_t column)> CellBackgroundPaint;
@@ -179,6 +193,10 @@ public:
     Event<void(int64_t row)> ExpandRow;
     Event<void(int64_t row)> CollapseRow;
     Event<void(const std::string& key)> KeyUp;
+    // True lets the drag go ahead.
+    Event<bool(DragItem& item, int64_t row)> DragRow;
+    // newPosition is the row the first moved row will have; true stops the move.
+    Event<bool(int64_t newPosition, int64_t parentRow)> DragReorderRows;
 
 protected:
     virtual bool OnCellBackgroundPaint(Graphics& g, int64_t row, int64_t column) {
@@ -200,6 +218,12 @@ protected:
     virtual void OnExpandRow(int64_t row) { ExpandRow.Raise(row); }
     virtual void OnCollapseRow(int64_t row) { CollapseRow.Raise(row); }
     virtual void OnKeyUp(const std::string& key) { KeyUp.Raise(key); }
+    virtual bool OnDragRow(DragItem& item, int64_t row) { return DragRow.Raise(item, row); }
+    virtual bool OnDragReorderRows(int64_t newPosition, int64_t parentRow) {
+        return DragReorderRows.Raise(newPosition, parentRow);
+    }
+    // Where a folder row's triangle starts in its first cell, in pixels.
+    virtual int64_t DisclosureLeft(int64_t row);
 
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -207,6 +231,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct CellData {
@@ -263,7 +288,13 @@ private:
     void DrawDefaultBackground(Graphics& g, int64_t row);
     void DrawCheckIndicator(Graphics& g, int64_t row, int64_t column);
     void DrawDefaultText(Graphics& g, int64_t row, int64_t column);
-    QRect CheckIndicatorRect(int64_t row, int64_t column) const;
+    QRect CheckIndicatorRect(int64_t row, int64_t column);
+    bool ShowsDisclosure(int64_t row, int64_t column) const;
+    int64_t ContentLeft(int64_t row, int64_t column);
+    void DrawDisclosureTriangle(Graphics& g, int64_t row);
+    bool DisclosureHit(int64_t row, int64_t column, int64_t cellX);
+    Color RowTextColor(int64_t row) const;
+    void PaintInsertionLine(QPainter& painter);
 
     bool HandlePress(QMouseEvent* event);
     void HandleUncapturedMove(Qt::MouseButtons buttons, const QPoint& at);
@@ -272,7 +303,19 @@ private:
     bool HandleRowPress(QMouseEvent* event);
     bool HandleNavigationKey(int key, Qt::KeyboardModifiers modifiers);
     void HandleWheel(QWheelEvent* event);
+    void HandleDoubleClick(const QPoint& at);
     int64_t ResizableEdgeAt(int64_t x) const;
+
+    bool DragEnabled() const { return EnableDrag || EnableDragReorder; }
+    void NoteDragCandidate(int64_t row, const QPoint& at, Qt::KeyboardModifiers modifiers);
+    void TrackRowDrag(const QPoint& at);
+    void StartRowDrag(const QPoint& at);
+    void HandleRelease(const QPoint& at);
+    void EndRowDrag();
+    int64_t DropPositionAt(const QPoint& at) const;
+    std::vector<int64_t> RowsToMove() const;
+    int64_t ParentRowBefore(const std::vector<bool>& moving, int64_t target) const;
+    void MoveSelectedRows(int64_t position);
 
     std::vector<int64_t> SortedOrder(int64_t column);
     int CompareForSort(int64_t row1, int64_t row2, int64_t column);
@@ -290,9 +333,17 @@ private:
     int64_t sortedColumn_ = -1;
     int64_t headingIndex_ = -1;
     int64_t anchorRow_ = -1;
+    // The row a click or arrow key reached last: the moving end of a Shift range.
+    int64_t extentRow_ = -1;
     int64_t resizingColumn_ = -1;
     int64_t resizeGrabOffset_ = 0;
     bool pressHandledByList_ = false;
+    int64_t dragRow_ = -1;
+    QPoint dragStart_;
+    bool dragging_ = false;
+    int64_t dropPosition_ = -1;
+    // A press on a row of a multiple selection selects that row alone only when no drag follows.
+    int64_t pendingSelectRow_ = -1;
     QLineEdit* editor_ = nullptr;
     int64_t editRow_ = -1;
     int64_t editColumn_ = -1;

@@ -43,30 +43,44 @@ protected:
 
     void AdvanceTicks(int64_t ticks) { now += static_cast<double>(ticks) * 1e6 / 60.0; }
 
-    void Press(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
+    void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* viewport = list->viewport();
         QPointF at(x, y);
-        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), button, button,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport, &press);
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, modifiers);
+        QApplication::sendEvent(viewport, &event);
     }
-    void Release(int x, int y, Qt::MouseButton button = Qt::LeftButton) {
-        QWidget* viewport = list->viewport();
-        QPointF at(x, y);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), button,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &release);
+    void Press(int x, int y, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonPress, x, y, button, button, modifiers);
     }
-    void Click(int x, int y) {
-        Press(x, y);
+    void Release(int x, int y, Qt::MouseButton button = Qt::LeftButton,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonRelease, x, y, button, Qt::NoButton, modifiers);
+    }
+    void DragTo(int x, int y) { Mouse(QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton); }
+    void Click(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Press(x, y, Qt::LeftButton, modifiers);
+        Release(x, y, Qt::LeftButton, modifiers);
+    }
+    void DoubleClick(int x, int y) {
+        Click(x, y);
+        Mouse(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton);
         Release(x, y);
     }
-    void Key(int key, const QString& text = QString()) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    void Key(int key, const QString& text = QString(),
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(list, &press);
     }
     void Type(const std::string& text) { Key(0, QString::fromStdString(text)); }
 
+    std::vector<int64_t> SelectedRows() const {
+        std::vector<int64_t> rows;
+        for (int64_t r = 0; r < list->ListCount(); ++r)
+            if (list->Selected(r)) rows.push_back(r);
+        return rows;
+    }
     std::vector<std::string> Column(int64_t column) const {
         std::vector<std::string> texts;
         for (int64_t r = 0; r < list->ListCount(); ++r) texts.push_back(list->Cell(r, column));

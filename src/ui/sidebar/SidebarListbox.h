@@ -167,11 +167,10 @@ public:
     virtual void SetProperListTextStyle(fw::Graphics& g, int64_t row, int64_t column);
 
     // ---- Events raised to the owner (besides those of the framework list it reuses:
-    // KeyDown, Change, DoubleClick, Open, CellTextPaint, CellBackgroundPaint, MouseUp,
-    // MouseDrag, CellClick, CollapseRow, CompareRows, MouseMove, ConstructContextualMenu,
-    // HeaderPressed, ExpandRow, KeyUp, CellAction, MouseWheel) ----
+    // KeyDown, Change, DoubleClick, Open, CellTextPaint, CellBackgroundPaint, DragReorderRows,
+    // MouseUp, MouseDrag, CellClick, CollapseRow, DragRow, CompareRows, MouseMove,
+    // ConstructContextualMenu, HeaderPressed, ExpandRow, KeyUp, CellAction, MouseWheel) ----
     fw::Event<PictureTVXRef(int64_t row)> GetCustomRowIcon;
-    fw::Event<bool(int64_t newPosition, int64_t parentRow)> DragReorderRows;
     fw::Event<bool(int64_t x, int64_t y, int64_t columnX, int64_t row, int64_t column)> MouseDown;
     fw::Event<bool(int64_t row, int64_t column, int64_t& width)> GetCustomCellWidth;
     fw::Event<void()> UpdateScrollbarEvent;
@@ -202,6 +201,12 @@ protected:
     void OnMouseEnter() override { MouseWithinBounds = true; }
     void OnMouseExit() override { MouseWithinBounds = false; }
     bool OnCompareRows(int64_t row1, int64_t row2, int64_t column, int64_t& result) override;
+    bool OnDragRow(DragItem& item, int64_t row) override;
+    bool OnDragReorderRows(int64_t newPosition, int64_t parentRow) override {
+        return HandleDragReorderRows(newPosition, parentRow);
+    }
+    // The triangle moves in with the row's level, ahead of the first cell's content.
+    int64_t DisclosureLeft(int64_t row) override;
 
 private:
     void AttachRecord(int64_t row, std::shared_ptr<SidebarListboxData> data);

@@ -463,6 +463,30 @@ bool SidebarListbox::HandleDragReorderRows(int64_t newPosition, int64_t parentRo
     return DragReorderRows.Raise(newPosition, parentRow);
 }
 
+// The dragged text: a line per selected row with its cells joined by tabs, after a line of
+// the headings when the whole list is dragged.
+bool SidebarListbox::OnDragRow(DragItem& item, int64_t row) {
+    if (DragRow.Raise(item, row)) return true;
+    if (CurrentlyResizingColumn || !EnableDrag) return false;
+    auto joined = [this](auto cellText) {
+        std::string line;
+        for (int64_t c = 0; c < ColumnCount(); ++c) line += (c > 0 ? "\t" : "") + cellText(c);
+        return line;
+    };
+    std::vector<std::string> lines;
+    if (SelCount() == ListCount() && HasHeading())
+        lines.push_back(joined([this](int64_t c) { return Heading(c); }));
+    for (int64_t r = 0; r < ListCount(); ++r)
+        if (Selected(r)) lines.push_back(joined([this, r](int64_t c) { return Cell(r, c); }));
+    item.Text.clear();
+    for (size_t i = 0; i < lines.size(); ++i) item.Text += (i > 0 ? "\n" : "") + lines[i];
+    return true;
+}
+
+int64_t SidebarListbox::DisclosureLeft(int64_t row) {
+    return 12 * std::max<int64_t>(RowLevelTVX(row), 0);
+}
+
 // ---- Sorting ----
 
 bool SidebarListbox::OnCompareRows(int64_t row1, int64_t row2, int64_t column, int64_t& result) {
