@@ -136,8 +136,9 @@ int64_t ErrorCodeForErrno(int errorNumber);
 // 3 KiB, 4 MB, 5 MiB, 6 GB, 7 GiB, 8 TB, 9 TiB; other modes give "". A size of -1 gives "--".
 std::string FormatFileSize(double size, int64_t mode, bool keepOneDecimal);
 
-// The desktop's icon for the file as a size x size picture with transparency, from the icon
-// theme by the file's type; a null image when the file does not exist or there is no icon.
+// The desktop's icon for the file as a size x size picture with transparency: an application
+// bundle's own icon (Info.plist's CFBundleIconFile), else the icon theme's by the file's type;
+// a null image when the file does not exist or there is no icon.
 // (A QImage until the framework has a picture type.) Throws fw::NilObjectException for none.
 QImage IconTVX(const fw::FolderItemRef& file, int64_t size);
 

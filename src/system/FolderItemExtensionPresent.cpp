@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
-#include <QPainter>
-#include <QPixmap>
 #include <QUrl>
 #include <cmath>
 #include <sstream>
@@ -14,6 +12,7 @@
 #include "core/UniversalExtension.h"
 #include "fw/Exceptions.h"
 #include "fw/System.h"
+#include "platform/workspace/AppIcons.h"
 #include "system/FolderItemExtension.h"
 
 namespace FolderItemExtension {
@@ -87,24 +86,16 @@ bool OpenUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-// The icon theme's icon for the file's type, else the toolkit's icon for such a file.
+// An application bundle's own icon; else the icon theme's icon for the file's type, else the
+// toolkit's icon for such a file.
 QIcon FileIcon(const QString& path) {
+    if (QIcon bundle = platform::workspace::BundleIcon(path.toStdString()); !bundle.isNull())
+        return bundle;
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
     if (icon.isNull()) icon = QFileIconProvider().icon(QFileInfo(path));
     return icon;
-}
-
-// The picture scaled to fit a transparent square of the size (the theme may lack that size),
-// centred on it.
-QImage OnSquare(const QImage& picture, int size) {
-    QImage square(size, size, QImage::Format_ARGB32_Premultiplied);
-    square.fill(Qt::transparent);
-    const QImage fitted = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPainter painter(&square);
-    painter.drawImage((size - fitted.width()) / 2, (size - fitted.height()) / 2, fitted);
-    return square;
 }
 
 }  // namespace
@@ -125,11 +116,8 @@ std::string FormatFileSize(double size, int64_t mode, bool keepOneDecimal) {
 QImage IconTVX(const fw::FolderItemRef& file, int64_t size) {
     if (!file) throw fw::NilObjectException("IconTVX was given no file");
     if (size <= 0 || !file->Exists()) return {};
-    const QIcon icon = FileIcon(QString::fromStdString(file->NativePath()));
-    const int side = static_cast<int>(size);
-    const QPixmap pixmap = icon.pixmap(QSize(side, side));
-    if (pixmap.isNull()) return {};
-    return OnSquare(pixmap.toImage(), side);
+    return platform::workspace::IconImage(FileIcon(QString::fromStdString(file->NativePath())),
+                                          size);
 }
 
 void RevealTVX(const fw::FolderItemRef& file) {
