@@ -6,28 +6,23 @@
 #include <QPixmap>
 #include <QString>
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include "fw/PlistValue.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/desktopentry/DesktopEntryFiles.h"
 
 namespace platform::workspace {
 
 namespace {
 
 namespace fs = std::filesystem;
+using desktopentry::EnvOr;
+using desktopentry::SameTextIgnoringCase;
 
 // Large enough to tell a loadable icon file from one that gives no picture.
 constexpr int kProbeSize = 32;
-
-std::string EnvOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
-}
 
 std::vector<std::string> SplitColonList(const std::string& list) {
     std::vector<std::string> parts;
@@ -36,10 +31,6 @@ std::vector<std::string> SplitColonList(const std::string& list) {
         if (!part.empty()) parts.push_back(part);
     }
     return parts;
-}
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
 QIcon IconFromFile(const fs::path& file) {
@@ -53,69 +44,6 @@ QIcon IconFromFile(const fs::path& file) {
 // The bundle names a file of its own resources; a name that climbs out of them is ignored.
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
-// ---- Desktop entries ----
-
-std::vector<fs::path> ApplicationFolders() {
-    std::vector<fs::path> folders;
-    const std::string home = EnvOr("HOME", "");
-    const std::string dataHome = EnvOr("XDG_DATA_HOME", home.empty() ? "" : home + "/.local/share");
-    if (!dataHome.empty()) folders.push_back(fs::path(dataHome) / "applications");
-    for (const std::string& dir :
-         SplitColonList(EnvOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share")))
-        folders.push_back(fs::path(dir) / "applications");
-    return folders;
-}
-
-// The desktop-entry id: the path below the applications folder with "/" turned into "-".
-std::string EntryId(const fs::path& folder, const fs::path& file) {
-    std::string id = file.lexically_relative(folder).replace_extension().generic_string();
-    std::replace(id.begin(), id.end(), '/', '-');
-    return id;
-}
-
-// A string value with its escapes (\s \n \t \r \\) resolved.
-std::string Unescaped(const std::string& value) {
-    static const std::map<char, char> kEscapes{
-        {'s', ' '}, {'n', '\n'}, {'t', '\t'}, {'r', '\r'}, {'\\', '\\'}};
-    std::string text;
-    for (size_t at = 0; at < value.size(); ++at) {
-        const auto escape = at + 1 < value.size() && value[at] == '\\'
-                                ? kEscapes.find(value[at + 1])
-                                : kEscapes.end();
-        if (escape == kEscapes.end()) {
-            text += value[at];
-        } else {
-            text += escape->second;
-            ++at;
-        }
-    }
-    return text;
-}
-
-std::string Trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
-}
-
-// The keys of the "[Desktop Entry]" group, string escapes resolved; empty when the file has
-// no such group.
-std::map<std::string, std::string> MainGroup(const fs::path& file) {
-    std::map<std::string, std::string> keys;
-    std::ifstream in(file);
-    bool inMain = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        if (line[0] == '[') {
-            inMain = line == "[Desktop Entry]";
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (!inMain || equals == std::string::npos) continue;
-        keys.emplace(Trimmed(line.substr(0, equals)), Unescaped(Trimmed(line.substr(equals + 1))));
-    }
-    return keys;
 }
 
 // The program of an Exec line: its first argument, which may be quoted ("..." with \", \`,
@@ -221,24 +149,11 @@ QIcon DesktopEntryIcons::IconFor(const fs::path& executable) {
 
 void DesktopEntryIcons::Load() {
     loaded_ = true;
-    std::set<std::string> seenIds;
-    for (const fs::path& folder : ApplicationFolders()) Scan(folder, seenIds);
-}
-
-void DesktopEntryIcons::Scan(const fs::path& folder, std::set<std::string>& seenIds) {
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, error);
-    if (error) return;
-    for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (error) return;
-        const fs::path& file = it->path();
-        if (file.extension() != ".desktop" || !it->is_regular_file(error)) continue;
-        const std::string id = EntryId(folder, file);
-        // An entry of an earlier folder, hidden ones included, masks the same id here.
-        if (!seenIds.insert(id).second) continue;
-        std::map<std::string, std::string> keys = MainGroup(file);
+    // An entry of an earlier folder, hidden ones included, masks the same id in later ones.
+    desktopentry::ForEachEntryFile([this](const std::string& id, const fs::path& file) {
+        std::map<std::string, std::string> keys = desktopentry::ReadMainGroup(file).keys;
         if (keys["Hidden"] == "true" || keys["Type"] != "Application" || keys["Icon"].empty())
-            continue;
+            return;
         std::vector<fs::path> programs;
         // TryExec is a bare file name or path; Exec is a command line.
         for (const std::string& name : {keys["TryExec"], ProgramOfCommand(keys["Exec"])}) {
@@ -246,7 +161,7 @@ void DesktopEntryIcons::Scan(const fs::path& folder, std::set<std::string>& seen
                 programs.push_back(std::move(program));
         }
         entries_.push_back({id, std::move(programs), keys["StartupWMClass"], keys["Icon"]});
-    }
+    });
 }
 
 const DesktopEntryIcons::Entry* DesktopEntryIcons::ByProgram(const fs::path& executable) const {

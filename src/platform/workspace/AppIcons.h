@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -47,7 +46,6 @@ private:
     };
 
     void Load();
-    void Scan(const std::filesystem::path& folder, std::set<std::string>& seenIds);
     const Entry* ByProgram(const std::filesystem::path& executable) const;
     const Entry* ByName(const std::string& fileName) const;
 

@@ -1,32 +1,16 @@
 #include "platform/ax/x11/X11DesktopEntries.h"
 
-#include <QString>
-#include <cstdlib>
-#include <fstream>
-#include <set>
-#include <sstream>
+#include <string>
+
+#include "platform/desktopentry/DesktopEntryFiles.h"
 
 namespace platform::x11 {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string EnvOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
-}
-
-// The application folders in precedence order: the user's own first.
-std::vector<fs::path> ApplicationFolders() {
-    std::vector<fs::path> folders;
-    const std::string home = EnvOr("HOME", "");
-    folders.push_back(fs::path(EnvOr("XDG_DATA_HOME", home + "/.local/share")) / "applications");
-    std::stringstream dirs(EnvOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share"));
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        if (!dir.empty()) folders.push_back(fs::path(dir) / "applications");
-    }
-    return folders;
-}
+using desktopentry::ApplicationFolders;
+using desktopentry::EnvOr;
+using desktopentry::SameTextIgnoringCase;
 
 // "LANG=de_AT.UTF-8" gives {"de_AT", "de"}: the Name keys to prefer, most specific first.
 std::vector<std::string> LocaleKeys() {
@@ -39,34 +23,6 @@ std::vector<std::string> LocaleKeys() {
     return keys;
 }
 
-struct ParsedEntry {
-    std::map<std::string, std::string> keys;
-    bool ok = false;
-};
-
-ParsedEntry ParseMainGroup(const fs::path& file) {
-    ParsedEntry parsed;
-    std::ifstream in(file);
-    bool inMain = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        if (line[0] == '[') {
-            inMain = line == "[Desktop Entry]";
-            parsed.ok = parsed.ok || inMain;
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (!inMain || equals == std::string::npos) continue;
-        const std::string key =
-            QString::fromStdString(line.substr(0, equals)).trimmed().toStdString();
-        const std::string value =
-            QString::fromStdString(line.substr(equals + 1)).trimmed().toStdString();
-        parsed.keys.emplace(key, value);
-    }
-    return parsed;
-}
-
 std::string LocalisedName(const std::map<std::string, std::string>& keys) {
     for (const std::string& locale : LocaleKeys()) {
         const auto it = keys.find("Name[" + locale + "]");
@@ -74,19 +30,6 @@ std::string LocalisedName(const std::map<std::string, std::string>& keys) {
     }
     const auto it = keys.find("Name");
     return it != keys.end() ? it->second : std::string();
-}
-
-// The desktop-entry id: the path below the applications folder with "/" turned into "-".
-std::string EntryId(const fs::path& folder, const fs::path& file) {
-    std::string id = fs::relative(file, folder).replace_extension().generic_string();
-    for (char& c : id) {
-        if (c == '/') c = '-';
-    }
-    return id;
-}
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -117,25 +60,16 @@ void DesktopEntries::RefreshWhenChanged() {
     if (stamps == stamps_ && !stamps_.empty()) return;
     stamps_ = stamps;
     entries_.clear();
-    for (const fs::path& folder : ApplicationFolders()) Scan(folder);
-}
-
-void DesktopEntries::Scan(const fs::path& folder) {
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, error);
-    if (error) return;
-    for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (error) return;
-        const fs::path& file = it->path();
-        if (file.extension() != ".desktop" || !it->is_regular_file(error)) continue;
-        const std::string id = EntryId(folder, file);
-        if (ById(id) != nullptr) continue;  // an earlier folder overrides this one
-        ParsedEntry parsed = ParseMainGroup(file);
-        if (!parsed.ok) continue;
-        entries_.push_back({{id, LocalisedName(parsed.keys)},
-                            parsed.keys["StartupWMClass"],
-                            parsed.keys["Hidden"] == "true"});
-    }
+    desktopentry::ForEachEntryFile([this](const std::string& id, const fs::path& file) {
+        const desktopentry::MainGroup group = desktopentry::ReadMainGroup(file);
+        if (!group.found) return;
+        const auto key = [&group](const std::string& name) {
+            const auto it = group.keys.find(name);
+            return it != group.keys.end() ? it->second : std::string();
+        };
+        entries_.push_back({{id, LocalisedName(group.keys)}, key("StartupWMClass"),
+                            key("Hidden") == "true"});
+    });
 }
 
 const DesktopEntries::Entry* DesktopEntries::ById(const std::string& id) const {

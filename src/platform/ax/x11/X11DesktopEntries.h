@@ -35,7 +35,6 @@ private:
     };
 
     void RefreshWhenChanged();
-    void Scan(const std::filesystem::path& folder);
     const Entry* ById(const std::string& id) const;
     const Entry* ByWindowClass(const std::string& wmClass) const;
 
