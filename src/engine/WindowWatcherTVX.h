@@ -2,6 +2,8 @@
 // events, and the left, top, width and height it gives them.
 #pragma once
 
+#include <QRegularExpression>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,11 +85,20 @@ public:
 
 private:
     struct WindowReading;
+    // The expressions of one list of title patterns, made again only when the list changes.
+    struct CompiledTitlePatterns {
+        std::vector<std::string> patterns;
+        std::vector<QRegularExpression> expressions;
+    };
+
+    static const std::vector<QRegularExpression>& Compiled(const std::vector<std::string>& patterns,
+                                                           CompiledTitlePatterns& cache);
+    static bool TitleHasMatch(const std::string& title, const QString& text,
+                              const std::string& pattern, const QRegularExpression& expression);
 
     bool TakesApplication(const ProcessInfoRef& info) const;
-    std::vector<platform::ax::ElementRef> TargetWindows(
-        const platform::ax::ElementRef& element,
-        const std::vector<platform::ax::ElementRef>& appWindows) const;
+    std::vector<platform::ax::ElementRef> TargetWindows(const platform::ax::ElementRef& element,
+                                                        const AppObserverTVX& observer) const;
     void ExamineWindow(const platform::ax::ElementRef& window, const std::string& app,
                        bool answersOwnRequest) const;
     bool PassesTitleFilters(const std::string& title) const;
@@ -96,4 +107,7 @@ private:
                     const std::string& app, bool answersOwnRequest) const;
     void ResizeWindow(const platform::ax::ElementRef& window, const WindowReading& reading,
                       const std::string& app, bool answersOwnRequest) const;
+
+    mutable CompiledTitlePatterns skipExpressions_;
+    mutable CompiledTitlePatterns allowExpressions_;
 };

@@ -116,12 +116,11 @@ void WindowWatcherTVX::HandleAppNotification(const ProcessInfoRef& info,
                                              const std::string& notification,
                                              const ElementRef& element, AppObserverTVX& observer) {
     if (!Enabled) return;
-    const std::vector<ElementRef> appWindows = ApplicationWindows(observer);
     if (!Holds(DuringEvents, Notification2EventType(notification))) return;
     if (!TakesApplication(info)) return;
     const std::string app = info ? info->Name : "Unknown";
     const bool answersOwnRequest = IsGeometryReport(notification);
-    for (const ElementRef& window : TargetWindows(element, appWindows))
+    for (const ElementRef& window : TargetWindows(element, observer))
         ExamineWindow(window, app, answersOwnRequest);
 }
 
@@ -135,13 +134,17 @@ bool WindowWatcherTVX::TakesApplication(const ProcessInfoRef& info) const {
     return true;
 }
 
-std::vector<ElementRef> WindowWatcherTVX::TargetWindows(
-    const ElementRef& element, const std::vector<ElementRef>& appWindows) const {
+// The application's window list is read only when it can add a target: it is a request to the
+// other application, and the list of one that has many windows is long.
+std::vector<ElementRef> WindowWatcherTVX::TargetWindows(const ElementRef& element,
+                                                        const AppObserverTVX& observer) const {
     std::vector<ElementRef> targets;
-    if (element && SameText(Text(element, platform::ax::kRoleAttribute), "AXWindow"))
-        targets.push_back(element);
-    else if (!appWindows.empty())
-        targets.push_back(appWindows.front());
+    const bool notifiedWindow =
+        element && SameText(Text(element, platform::ax::kRoleAttribute), "AXWindow");
+    if (notifiedWindow) targets.push_back(element);
+    if (notifiedWindow && !AllAppWindows) return targets;
+    const std::vector<ElementRef> appWindows = ApplicationWindows(observer);
+    if (!notifiedWindow && !appWindows.empty()) targets.push_back(appWindows.front());
     if (targets.empty() || !AllAppWindows) return targets;
     const uint64_t first = targets.front()->Handle();
     for (const ElementRef& window : appWindows)
@@ -185,13 +188,16 @@ void WindowWatcherTVX::ExamineWindow(const ElementRef& window, const std::string
 }
 
 bool WindowWatcherTVX::PassesTitleFilters(const std::string& title) const {
-    if (SkipWindowsWithTitles)
-        for (const std::string& pattern : WindowTitlesSkipThese)
-            if (TitleHasMatch(title, pattern)) return false;
-    if (OnlyAllowWindowsWithTitles)
-        return std::any_of(
-            WindowTitlesAllowOnly.begin(), WindowTitlesAllowOnly.end(),
-            [&](const std::string& pattern) { return TitleHasMatch(title, pattern); });
+    const QString text = QString::fromUtf8(title);
+    const auto anyMatches = [&](const std::vector<std::string>& patterns,
+                                CompiledTitlePatterns& cache) {
+        const std::vector<QRegularExpression>& expressions = Compiled(patterns, cache);
+        for (size_t i = 0; i < patterns.size(); ++i)
+            if (TitleHasMatch(title, text, patterns[i], expressions[i])) return true;
+        return false;
+    };
+    if (SkipWindowsWithTitles && anyMatches(WindowTitlesSkipThese, skipExpressions_)) return false;
+    if (OnlyAllowWindowsWithTitles) return anyMatches(WindowTitlesAllowOnly, allowExpressions_);
     return true;
 }
 

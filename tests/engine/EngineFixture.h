@@ -20,9 +20,9 @@ using platform::ax::ElementRef;
 using platform::ax::Value;
 using platform::ax::fake::FakeDesktop;
 
-// Passes every call to the fake desktop and records the set requests. With echo on, every
-// set request is answered with the window's moved or resized report even when nothing
-// changed, as window managers do when they refuse or adjust a request.
+// Passes every call to the fake desktop and records the reads and the set requests. With echo
+// on, every set request is answered with the window's moved or resized report even when
+// nothing changed, as window managers do when they refuse or adjust a request.
 class RecordingService : public platform::ax::Service {
 public:
     struct Request {
@@ -43,6 +43,7 @@ public:
     }
     std::optional<Value> AttributeValue(const ElementRef& element, const std::string& name,
                                         int64_t* error) override {
+        reads.push_back(name);
         return desktop_->AttributeValue(element, name, error);
     }
     int64_t SetAttributeValue(const ElementRef& element, const std::string& name,
@@ -60,6 +61,7 @@ public:
     }
 
     std::vector<Request> requests;
+    std::vector<std::string> reads;  // the attribute names read, in order
     bool echo = false;
 
 private:

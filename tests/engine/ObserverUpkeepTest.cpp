@@ -174,6 +174,30 @@ TEST_F(ObserverUpkeepTest, EndedProcessesAreDroppedOnlyWhenAFocusedApplicationIs
     EXPECT_EQ(CoreAccessibility::xStaticObservers[0]->OriginalProcessID, 703);
 }
 
+// An application that closes its last window has not quit: its observer stays, and the window
+// it opens next reaches the watchers as a new window.
+TEST_F(ObserverUpkeepTest, ApplicationWithoutWindowsStaysObservedUntilItEnds) {
+    CoreAccessibility::Update();
+    ASSERT_EQ(ObserverCount(), 1u);
+    const AppObserverRef observer = CoreAccessibility::xStaticObservers[0];
+    desktop_->DestroyWindow(window_);
+    Drain();
+    CoreAccessibility::Update();
+    ASSERT_EQ(ObserverCount(), 1u);
+    EXPECT_EQ(CoreAccessibility::xStaticObservers[0], observer);
+
+    recorder_->heard.clear();
+    recorder_->apps.clear();
+    Open({.processId = kPid, .title = "Next"});
+    EXPECT_EQ(recorder_->heard, (Texts{"AXWindowCreated"}));
+    EXPECT_EQ(recorder_->apps, (Texts{"Terminal"}));
+
+    desktop_->Terminate(kPid);
+    Drain();
+    CoreAccessibility::Update();
+    EXPECT_EQ(ObserverCount(), 0u);
+}
+
 TEST_F(ObserverUpkeepTest, FailedRegistrationKeepsNoObserverAndIsRetried) {
     desktop_->SetAddNotificationError("AXHelpTagCreated", -25204);
     CoreAccessibility::Update();

@@ -2,6 +2,8 @@
 // the rows it writes and the moves and resizes it asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineFixture.h"
 
 namespace {
@@ -118,6 +120,29 @@ TEST_F(RuleEvaluationTest, EachEventCodeTriggersOnlyItsWatchers) {
     for (const char* name : {"AXWindowMiniaturized", "AXSheetCreated", "AXMoved", ""})
         Evaluate(*standard, name, window);
     EXPECT_TRUE(service_->requests.empty());
+}
+
+// Every watcher hears every notification: one that the event or the application rules out
+// asks the application nothing, and one for the notified window alone reads no window list.
+TEST_F(RuleEvaluationTest, WatcherAsksOnlyWhatItsDecisionNeeds) {
+    const uint64_t window = OpenWindow("Doc");
+    const ElementRef element = WindowElement(window);
+    auto otherEvent = MoveLeftWatcher();
+    otherEvent->DuringEvents = {0};
+    auto otherApplication = MoveLeftWatcher();
+    otherApplication->ProcessAllApps = false;
+    otherApplication->MatchAppNameEnabled = true;
+    otherApplication->MatchApp->Name = "Viewer";
+    service_->reads.clear();
+    Evaluate(*otherEvent, "AXWindowCreated", window);
+    Evaluate(*otherApplication, "AXWindowCreated", window);
+    EXPECT_EQ(service_->reads, Texts{});
+
+    auto notifiedOnly = MoveLeftWatcher();
+    notifiedOnly->AllAppWindows = false;
+    Evaluate(*notifiedOnly, "AXWindowCreated", element, info_);
+    EXPECT_EQ(std::count(service_->reads.begin(), service_->reads.end(), "AXWindows"), 0);
+    EXPECT_EQ(Left(window), 11);
 }
 
 TEST_F(RuleEvaluationTest, DisabledWatcherAsksNothingAndWritesNothing) {
@@ -253,6 +278,23 @@ TEST_F(RuleEvaluationTest, TitleFilters) {
     Evaluate(*watcher, "AXWindowCreated", window);
     EXPECT_EQ(RowTexts(), (Texts{"SetWindowPositionTVX"}));
     EXPECT_TRUE(service_->requests.size() == 1u);
+
+    // A pattern changed in place counts from the next evaluation on.
+    desktop_->MoveWindow(window, 100, 300);
+    CoreEngine::xLogEntries.clear();
+    watcher->WindowTitlesAllowOnly[2] = "*ence";
+    Evaluate(*watcher, "AXWindowCreated", window);
+    EXPECT_EQ(RowTexts(), (Texts{"Ignored Window w/Bad Title"}));
+    CoreEngine::xLogEntries.clear();
+    watcher->SkipWindowsWithTitles = true;
+    watcher->WindowTitlesSkipThese = {"Other"};
+    watcher->WindowTitlesAllowOnly[0] = "Preferences";
+    Evaluate(*watcher, "AXWindowCreated", window);
+    EXPECT_EQ(RowTexts(), (Texts{"SetWindowPositionTVX"}));
+    CoreEngine::xLogEntries.clear();
+    watcher->WindowTitlesSkipThese[0] = "P*";
+    Evaluate(*watcher, "AXWindowCreated", window);
+    EXPECT_EQ(RowTexts(), (Texts{"Ignored Window w/Bad Title"}));
 }
 
 TEST_F(RuleEvaluationTest, WindowTypes) {

@@ -153,13 +153,21 @@ TEST_F(FakeDesktopTest, FiresExactlyTheNotificationsOfEachChange) {
          {Of("AXWindowMiniaturized", 77)},
          {}},
         {"a window closed", [&] { desktop_->DestroyWindow(77); }, {}, {}},
-        {"the last window closed",
-         [&] { desktop_->DestroyWindow(alpha); },
+        {"the last window closed", [&] { desktop_->DestroyWindow(alpha); }, {}, {}},
+        {"a window of the still running application",
+         [&] { Open(kAlpha, {.id = 78}); },
+         {Of("AXWindowCreated", 78)},
+         {}},
+        {"the application terminated",
+         [&] { desktop_->Terminate(kAlpha); },
          {},
          {platform::workspace::kDidTerminateApplication}},
         {"an application's first window",
-         [&] { Open(kAlpha, {.id = 78}); },
-         {Of("AXWindowCreated", 78)},
+         [&] {
+             desktop_->Launch({kAlpha, "Alpha", "org.example.alpha", "/usr/bin/alpha"});
+             Open(kAlpha, {.id = 79});
+         },
+         {Of("AXWindowCreated", 79)},
          {platform::workspace::kDidLaunchApplication}},
     };
     for (const Step& step : steps) {
@@ -400,14 +408,20 @@ TEST_F(FakeDesktopTest, FindsTheFrontmostWindowAtAPointBelowAnother) {
     EXPECT_EQ(y, 40);
 }
 
-TEST_F(FakeDesktopTest, ListsOnlyApplicationsWithWindowsAndTheirIdentity) {
-    Open(kBeta);
+// An application runs from its first window until it ends, also while it has no window.
+TEST_F(FakeDesktopTest, ListsApplicationsFromTheirFirstWindowUntilTheyEnd) {
+    const uint64_t window = Open(kBeta);
     const auto running = desktop_->RunningApplications();
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(running[0].processIdentifier, kBeta);
     EXPECT_EQ(running[0].localizedName, "Beta");
     EXPECT_EQ(running[0].bundleIdentifier, "org.example.beta");
     EXPECT_EQ(running[0].executablePath, "/usr/bin/beta");
+
+    desktop_->DestroyWindow(window);
+    ASSERT_EQ(desktop_->RunningApplications().size(), 1u);
+    desktop_->Terminate(kBeta);
+    EXPECT_THAT(desktop_->RunningApplications(), IsEmpty());
 }
 
 TEST_F(FakeDesktopTest, ReportsTheTopInsetAsTheWorkAreasInset) {

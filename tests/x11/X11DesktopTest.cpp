@@ -6,6 +6,8 @@
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -195,6 +197,73 @@ TEST_F(X11DesktopTest, AWindowThatDoesNotExistAnswersWithErrorCodes) {
     EXPECT_TRUE(Desktop().Backend().APIEnabled());
 }
 
+// Destroys a window, from a connection and thread of its own, as soon as its client area
+// changes: an application that closes a window the moment it has taken a new frame.
+class CloserOnChange {
+public:
+    explicit CloserOnChange(xcb_window_t window) : thread_([this, window] { Run(window); }) {
+        while (!watching_) std::this_thread::yield();
+    }
+    ~CloserOnChange() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool Closed() const { return closed_; }
+
+private:
+    void Run(xcb_window_t window) {
+        xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+        const auto area = [&] {
+            auto g = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+            auto o = xcb_translate_coordinates_reply(
+                conn, xcb_translate_coordinates(conn, window, root, 0, 0), nullptr);
+            std::vector<int> result;
+            if (g && o) result = {o->dst_x, o->dst_y, g->width, g->height};
+            std::free(g);
+            std::free(o);
+            return result;
+        };
+        const std::vector<int> before = area();
+        watching_ = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+            if (area() != before) {
+                xcb_destroy_window(conn, window);
+                xcb_flush(conn);
+                closed_ = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+        xcb_disconnect(conn);
+    }
+
+    std::atomic<bool> watching_{false};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> closed_{false};
+    std::thread thread_;
+};
+
+// The request reached the window while it was there; that the window went away after taking
+// it is no failure of the request.
+TEST_F(X11DesktopTest, AWindowClosedRightAfterTakingTheRequestStillSucceeds) {
+    const std::vector<std::pair<const char*, Value>> requests = {
+        {"AXPosition", Value::MakePoint(40, 60)}, {"AXSize", Value::MakeSize(420, 310)}};
+    for (const auto& [name, value] : requests) {
+        SCOPED_TRACE(name);
+        int64_t app = 0;
+        ElementRef window = OpenWindow(
+            app,
+            {.title = name, .position = std::make_pair(500, 400), .width = 200, .height = 150});
+        ASSERT_TRUE(window);
+        CloserOnChange closer(static_cast<xcb_window_t>(window->Handle()));
+        EXPECT_EQ(Ax().SetAttributeValue(window, name, value), platform::ax::kSuccess);
+        EXPECT_TRUE(Desktop().WaitUntil([&] { return closer.Closed(); }));
+    }
+}
+
 TEST_F(X11DesktopTest, RejectsValuesOfTheWrongKindOrOutOfRange) {
     int64_t app = 0;
     ElementRef window = OpenWindow(app, {.title = "Values"});
@@ -315,6 +384,29 @@ TEST_F(X11DesktopTest, RunningApplicationsIncludeThisProgramWithItsExecutable) {
                                    [](const auto& a) { return a.processIdentifier == getpid(); });
     ASSERT_NE(self, applications.end());
     EXPECT_EQ(self->executablePath, std::filesystem::read_symlink("/proc/self/exe").string());
+}
+
+// An application that closes its last window has not quit: it runs until its process ends.
+TEST_F(X11DesktopTest, AnApplicationWithoutWindowsRunsUntilItsProcessEnds) {
+    int terminated = 0;
+    Desktop().Workspace().AddObserver(platform::workspace::kDidTerminateApplication,
+                                      [&](const std::string&) { ++terminated; });
+    const auto running = [&](int64_t app) {
+        const auto applications = Desktop().Workspace().RunningApplications();
+        return std::any_of(applications.begin(), applications.end(),
+                           [app](const auto& a) { return a.processIdentifier == app; });
+    };
+    int64_t app = 0;
+    ElementRef window = OpenWindow(app, {.title = "Only"});
+    ASSERT_TRUE(window);
+    Desktop().DestroyWindow(window->Handle());
+    ASSERT_TRUE(
+        Desktop().WaitUntil([&] { return !Desktop().WindowList().Window(window->Handle()); }));
+    EXPECT_TRUE(running(app));
+    EXPECT_EQ(terminated, 0);
+
+    Desktop().Terminate(app);
+    EXPECT_TRUE(Desktop().WaitUntil([&] { return !running(app); }));
 }
 
 TEST_F(X11DesktopTest, NamesAnApplicationFromItsDesktopEntry) {

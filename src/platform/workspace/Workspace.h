@@ -32,7 +32,8 @@ public:
     using Handler = std::function<void(const std::string& notificationName)>;
 
     virtual ~Service() = default;
-    // Every running application that owns a client window, in a stable order, asked afresh.
+    // Every running application, in a stable order, asked afresh: each process from its first
+    // client window until it ends, also while it has no window.
     virtual std::vector<RunningApplication> RunningApplications() = 0;
     // Registers a handler for one notification name; it is called on the main thread once for
     // each such notification, for the life of the service.

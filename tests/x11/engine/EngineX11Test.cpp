@@ -3,10 +3,16 @@
 // the program log shows what happened.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "x11/X11DesktopDriver.h"
 #include "core/GlobalMethods.h"
 #include "engine/CoreAccessibility.h"
 #include "engine/CoreEngine.h"
@@ -14,6 +20,7 @@
 #include "engine/TimerUpdateObserversTVX.h"
 #include "platform/windowlist/WindowList.h"
 #include "platform/workspace/Workspace.h"
+#include "x11/X11DesktopDriver.h"
 
 namespace testsupport {
 namespace {
@@ -76,6 +83,24 @@ protected:
                            });
     }
 
+    // Moves the log's rows of the client's application, oldest first, to the end of the list
+    // (the log keeps only the latest rows).
+    static void TakeRows(std::vector<std::vector<std::string>>& rows) {
+        for (auto it = CoreEngine::xLogEntries.rbegin(); it != CoreEngine::xLogEntries.rend(); ++it)
+            if ((*it)->Columns.size() == 6 && (*it)->Columns[0] == "EngineClient")
+                rows.push_back((*it)->Columns);
+        CoreEngine::xLogEntries.clear();
+    }
+
+    // The titles of the rows with the notification (or row text).
+    static std::vector<std::string> TitlesOf(const std::vector<std::vector<std::string>>& rows,
+                                             const std::string& notification) {
+        std::vector<std::string> titles;
+        for (const auto& row : rows)
+            if (row[1] == notification) titles.push_back(row[2]);
+        return titles;
+    }
+
     std::unique_ptr<X11DesktopDriver> driver_;
     std::shared_ptr<NSNotificationObserverTVX> notifier_;
     std::unique_ptr<TimerUpdateObserversTVX> timer_;
@@ -120,6 +145,78 @@ TEST_F(EngineX11Test, WatcherPlacesTheClientsWindows) {
     const auto otherInfo = driver_->WindowList().Window(otherWindow);
     ASSERT_TRUE(otherInfo.has_value());
     EXPECT_EQ(otherInfo->left, 700);
+}
+
+// A client spoken to while the engine goes on handling the desktop's events, as it does while
+// another program opens and closes windows (the driver's own client waits without them).
+class LiveClient {
+public:
+    bool Start() {
+        process_.start(ORVANEL_X11_TEST_CLIENT,
+                       {"--name=engineclient", "--wm-class=engineclient,EngineClient"});
+        return process_.waitForStarted() && Ask("") == "ready";
+    }
+    ~LiveClient() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    // The new window's id, 0 on failure.
+    uint64_t OpenWindow(const std::string& title) {
+        const std::string hex = QByteArray::fromStdString(title).toHex().toStdString();
+        const std::string answer = Ask("window title=" + hex + " x=700 y=500 w=200 h=150");
+        return answer.rfind("window ", 0) == 0 ? std::stoull(answer.substr(7)) : 0;
+    }
+    void Send(const std::string& verb, uint64_t window) {
+        Ask(verb + " " + std::to_string(window));
+    }
+
+private:
+    std::string Ask(const std::string& line) {
+        if (!line.empty()) process_.write((line + "\n").c_str());
+        QElapsedTimer timer;
+        timer.start();
+        while (!process_.canReadLine() && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents();
+            process_.waitForReadyRead(1);
+        }
+        return process_.readLine().trimmed().toStdString();
+    }
+
+    QProcess process_;
+};
+
+// Each window goes just before the next one of the same application maps, so the application
+// has no window at all in between.
+TEST_F(EngineX11Test, PlacesEveryWindowWhenEachCloseComesJustBeforeTheNextOpens) {
+    timer_->SetPeriod(1000);
+    LiveClient client;
+    ASSERT_TRUE(client.Start());
+    const uint64_t warmUp = client.OpenWindow("Warm-up");
+    ASSERT_NE(warmUp, 0u);
+    client.Send("activate", warmUp);
+    ASSERT_TRUE(driver_->WaitUntil([&] { return Placed(warmUp); }));
+    client.Send("destroy", warmUp);
+    CoreEngine::xLogEntries.clear();
+
+    std::vector<std::string> opened, late;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 40; ++i) {
+        const std::string title = "Window " + std::to_string(i);
+        const uint64_t window = client.OpenWindow(title);
+        ASSERT_NE(window, 0u);
+        opened.push_back(title);
+        if (!driver_->WaitUntil([&] { return Placed(window); }, std::chrono::milliseconds(700)))
+            late.push_back(title);
+        client.Send("destroy", window);
+        TakeRows(rows);
+    }
+    driver_->WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+    TakeRows(rows);
+    EXPECT_EQ(late, std::vector<std::string>{});
+    EXPECT_EQ(TitlesOf(rows, "AXWindowCreated"), opened);
+    EXPECT_EQ(TitlesOf(rows, "SetWindowPositionTVX: Error"), std::vector<std::string>{});
+    EXPECT_EQ(TitlesOf(rows, "SetWindowSizeTVX: Error"), std::vector<std::string>{});
 }
 
 }  // namespace

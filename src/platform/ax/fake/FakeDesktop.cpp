@@ -123,6 +123,8 @@ void FakeDesktop::Terminate(int64_t processId) {
     for (const auto& [id, window] : std::map<uint64_t, fake::Window>(windows_))
         if (window.processId == processId) DestroyWindow(id);
     applications_.erase(processId);
+    if (listedApplications_.erase(processId) > 0)
+        PostWorkspace(workspace::kDidTerminateApplication);
 }
 
 uint64_t FakeDesktop::CreateWindow(fake::Window window) {
@@ -130,11 +132,11 @@ uint64_t FakeDesktop::CreateWindow(fake::Window window) {
     if (window.id == 0) window.id = nextWindowId_++;
     window.title = ValidUtf8(window.title);
     const uint64_t id = window.id;
-    const bool first = ListedWindows(window.processId).empty();
     windows_[id] = window;
     if (!window.mapped) return id;
     stacking_.push_back(id);
-    if (first) PostWorkspace(workspace::kDidLaunchApplication);
+    if (listedApplications_.insert(window.processId).second)
+        PostWorkspace(workspace::kDidLaunchApplication);
     PostAx(window.processId, WindowElement(windows_[id]), "AXWindowCreated");
     return id;
 }
@@ -142,13 +144,9 @@ uint64_t FakeDesktop::CreateWindow(fake::Window window) {
 void FakeDesktop::DestroyWindow(uint64_t id) {
     const fake::Window* window = Find(id);
     if (!window) return;
-    const int64_t processId = window->processId;
-    const bool listed = std::count(stacking_.begin(), stacking_.end(), id) > 0;
     Unlist(id);
     windows_.erase(id);
     windowElements_.erase(id);
-    if (listed && ListedWindows(processId).empty())
-        PostWorkspace(workspace::kDidTerminateApplication);
 }
 
 void FakeDesktop::MoveWindow(uint64_t id, float left, float top) {
@@ -302,7 +300,7 @@ std::shared_ptr<Observer> FakeDesktop::NewObserver() {
 std::vector<workspace::RunningApplication> FakeDesktop::RunningApplications() {
     std::vector<workspace::RunningApplication> running;
     for (const auto& [processId, application] : applications_) {
-        if (ListedWindows(processId).empty()) continue;
+        if (!listedApplications_.count(processId)) continue;
         running.push_back({processId, application.bundleIdentifier, application.name,
                            application.executablePath});
     }

@@ -5,9 +5,10 @@
 //
 // Notifications per change (the element each carries is in brackets):
 // - a window appears in the client list: "AXWindowCreated" [window]; the workspace's
-//   DidLaunch first when it is the application's first listed window;
-// - a window leaves the client list: nothing for the window; the workspace's DidTerminate when
-//   it was the application's last; a terminated application fires the same for its windows;
+//   DidLaunch first when it is the first window the application ever listed (from then on
+//   the application runs, with or without windows, until it is terminated);
+// - a window leaves the client list: nothing, also for the application's last window;
+// - an application that has listed a window is terminated: the workspace's DidTerminate;
 // - the active window changes to another application's window: "AXApplicationDeactivated"
 //   [old application] with the workspace's DidDeactivate, then "AXApplicationActivated" [new
 //   application] with DidActivate, then "AXFocusedWindowChanged" and "AXMainWindowChanged"
@@ -184,6 +185,7 @@ private:
     void Deliver(const WorkspaceNotice& notice);
 
     std::map<int64_t, Application> applications_;
+    std::set<int64_t> listedApplications_;  // running: have listed a window, not terminated
     std::map<uint64_t, fake::Window> windows_;
     std::vector<uint64_t> stacking_;  // listed windows, bottom to top
     std::map<uint64_t, ElementRef> windowElements_;

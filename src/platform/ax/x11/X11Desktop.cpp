@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "platform/ax/x11/X11Observer.h"
@@ -27,6 +28,30 @@ constexpr int kSettledPolls = 3;
 
 bool ProcessExists(int64_t pid) {
     return pid > 0 && !(kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
+// When the process started (clock ticks after boot), which tells it from a later process that
+// gets the same id; none once it has ended, also while it waits as a zombie to be reaped. 0
+// when /proc does not say but the process is there.
+std::optional<uint64_t> ProcessStart(int64_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) {
+        if (ProcessExists(pid)) return 0;
+        return std::nullopt;
+    }
+    // The name in parentheses may hold blanks and parentheses; the fields follow the last ')'.
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string state;
+    fields >> state;
+    if (state == "Z" || state == "X") return std::nullopt;
+    std::string field;
+    for (int i = 0; i < 18 && fields >> field;) ++i;  // ppid to itrealvalue
+    uint64_t start = 0;
+    fields >> start;
+    return start;
 }
 
 bool Contains(const std::vector<xcb_atom_t>& atoms, xcb_atom_t atom) {
@@ -59,7 +84,10 @@ Desktop::~Desktop() = default;
 void Desktop::Start() {
     c_->SetEventHandler([this](const xcb_generic_event_t& event) { OnEvent(event); });
     // The desktop as it stands is the starting point: nothing is announced for it.
-    for (xcb_window_t window : reader_.ClientStacking()) Track(window);
+    for (xcb_window_t window : reader_.ClientStacking()) {
+        Track(window);
+        if (tracked_.contains(window)) Remember(tracked_[window].pid);
+    }
     active_ = reader_.ActiveWindow();
     if (active_ != XCB_WINDOW_NONE) activePid_ = PidOf(active_);
     for (const auto& [window, tracked] : tracked_) {
@@ -266,7 +294,8 @@ int64_t Desktop::MoveResize(xcb_window_t window, const FrameRect& target, bool m
              : (XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
     SendMoveResize(window, client, flags);
     if (!reader_.Exists(window)) return ax::kInvalidElement;
-    return AwaitLanding(window, target, move) ? ax::kSuccess : ax::kInvalidElement;
+    AwaitLanding(window, target, move);
+    return ax::kSuccess;
 }
 
 void Desktop::SendMoveResize(xcb_window_t window, const FrameRect& client, uint32_t flags) {
@@ -291,8 +320,10 @@ void Desktop::SendMoveResize(xcb_window_t window, const FrameRect& client, uint3
 
 // The window manager places the window when it gets to it. Wait briefly until the frame is
 // where it was asked to be, or has moved and settled elsewhere (size limits, steps); a request
-// the manager ignores costs the whole wait.
-bool Desktop::AwaitLanding(xcb_window_t window, const FrameRect& target, bool move) {
+// the manager ignores costs the whole wait. The request reached the window while it was there:
+// an application that closes the window meanwhile (perhaps because it took the frame) ends the
+// wait, not the request's success.
+void Desktop::AwaitLanding(xcb_window_t window, const FrameRect& target, bool move) {
     const auto deadline = std::chrono::steady_clock::now() + kLandingTimeout;
     const std::optional<FrameRect> start = reader_.Frame(window);
     std::optional<FrameRect> last = start;
@@ -300,14 +331,13 @@ bool Desktop::AwaitLanding(xcb_window_t window, const FrameRect& target, bool mo
     while (last) {
         const bool landed = move ? (last->x == target.x && last->y == target.y)
                                  : (last->width == target.width && last->height == target.height);
-        if (landed || std::chrono::steady_clock::now() >= deadline) return true;
+        if (landed || std::chrono::steady_clock::now() >= deadline) return;
         std::this_thread::sleep_for(kLandingPoll);
         const std::optional<FrameRect> frame = reader_.Frame(window);
         unchanged = frame && *frame == *last && *frame != *start ? unchanged + 1 : 0;
-        if (unchanged >= kSettledPolls) return true;
+        if (unchanged >= kSettledPolls) return;
         last = frame;
     }
-    return false;
 }
 
 std::shared_ptr<ax::Observer> Desktop::NewObserver() {
@@ -321,15 +351,18 @@ void Desktop::Watch(std::weak_ptr<X11Observer> observer) {
 
 // ---- Workspace ---------------------------------------------------------------------------
 
+// The applications with windows in the server's list (also those whose events are still on
+// their way), then those that have had a window and still run; and this program, with or
+// without a window of its own.
 std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
     std::vector<int64_t> pids;
-    for (xcb_window_t window : reader_.ClientList()) {
-        const int64_t pid = PidOf(window);
+    const auto add = [&pids](int64_t pid) {
         if (pid > 0 && std::find(pids.begin(), pids.end(), pid) == pids.end()) pids.push_back(pid);
-    }
-    // This program is a running application too, with or without a window of its own.
-    const int64_t self = getpid();
-    if (std::find(pids.begin(), pids.end(), self) == pids.end()) pids.push_back(self);
+    };
+    for (xcb_window_t window : reader_.ClientList()) add(PidOf(window));
+    ForgetEnded();
+    for (const auto& [pid, start] : applications_) add(pid);
+    add(getpid());
 
     std::vector<workspace::RunningApplication> applications;
     for (int64_t pid : pids) {
@@ -448,6 +481,33 @@ Desktop::Identity Desktop::IdentityOf(int64_t pid) {
     return identity;
 }
 
+bool Desktop::Remember(int64_t pid) {
+    if (pid <= 0) return false;
+    const uint64_t start = ProcessStart(pid).value_or(0);
+    const auto known = applications_.find(pid);
+    if (known != applications_.end() && known->second == start) return false;
+    // A process that reuses the id of one that ended is another application.
+    identities_.erase(pid);
+    applications_[pid] = start;
+    return true;
+}
+
+size_t Desktop::ForgetEnded() {
+    size_t ended = 0;
+    for (auto it = applications_.begin(); it != applications_.end();) {
+        const int64_t pid = it->first;
+        if (!WindowsOf(pid).empty() || ProcessStart(pid) == it->second) {
+            ++it;
+            continue;
+        }
+        identities_.erase(pid);
+        hiddenApplications_.erase(pid);
+        it = applications_.erase(it);
+        ++ended;
+    }
+    return ended;
+}
+
 std::string Desktop::ProcessName(int64_t pid) const {
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
@@ -535,34 +595,31 @@ void Desktop::Track(xcb_window_t window) {
 
 void Desktop::RefreshClientList() {
     const std::vector<xcb_window_t> fresh = reader_.ClientStacking();
-    std::set<int64_t> endedCandidates;
+    std::set<int64_t> closing;
     for (auto it = tracked_.begin(); it != tracked_.end();) {
         if (std::find(fresh.begin(), fresh.end(), it->first) != fresh.end()) {
             ++it;
             continue;
         }
-        endedCandidates.insert(it->second.pid);
+        closing.insert(it->second.pid);
         it = tracked_.erase(it);
     }
     std::vector<xcb_window_t> added;
-    std::set<int64_t> launched;
+    size_t launched = 0;
     for (xcb_window_t window : fresh) {
         if (tracked_.contains(window)) continue;
         Track(window);
         if (!tracked_.contains(window)) continue;
-        const int64_t pid = tracked_[window].pid;
-        if (pid > 0 && WindowsOf(pid).size() == 1 && !endedCandidates.contains(pid))
-            launched.insert(pid);
+        if (Remember(tracked_[window].pid)) ++launched;
         added.push_back(window);
     }
+    // An application without windows is neither hidden nor shown.
+    for (int64_t pid : closing)
+        if (WindowsOf(pid).empty()) hiddenApplications_.erase(pid);
 
-    for (int64_t pid : endedCandidates) {
-        if (pid <= 0 || !WindowsOf(pid).empty()) continue;
-        hiddenApplications_.erase(pid);
-        identities_.erase(pid);
-        NotifyWorkspace(workspace::kDidTerminateApplication);
-    }
-    for (size_t i = 0; i < launched.size(); ++i) NotifyWorkspace(workspace::kDidLaunchApplication);
+    const size_t ended = closing.empty() ? 0 : ForgetEnded();
+    for (size_t i = 0; i < ended; ++i) NotifyWorkspace(workspace::kDidTerminateApplication);
+    for (size_t i = 0; i < launched; ++i) NotifyWorkspace(workspace::kDidLaunchApplication);
     for (xcb_window_t window : added) {
         const int64_t pid = PidOf(window);
         NotifyObservers(pid, WindowElement(window), "AXWindowCreated");

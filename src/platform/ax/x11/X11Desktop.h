@@ -82,12 +82,17 @@ private:
     std::optional<ax::Value> CloseButton(const ax::ElementRef& window, int64_t& error);
     int64_t MoveResize(xcb_window_t window, const FrameRect& target, bool move);
     void SendMoveResize(xcb_window_t window, const FrameRect& client, uint32_t flags);
-    bool AwaitLanding(xcb_window_t window, const FrameRect& target, bool move);
+    void AwaitLanding(xcb_window_t window, const FrameRect& target, bool move);
 
     ax::ElementRef WindowElement(xcb_window_t window);
     std::vector<xcb_window_t> WindowsOf(int64_t pid) const;
     int64_t PidOf(xcb_window_t window);
     Identity IdentityOf(int64_t pid);
+    // Notes that the process has shown a window; whether it is an application new to the
+    // desktop (launched).
+    bool Remember(int64_t pid);
+    // Forgets the applications without windows whose process has ended; how many.
+    size_t ForgetEnded();
     std::string ProcessName(int64_t pid) const;
     std::string ExecutablePath(int64_t pid) const;
     std::optional<windowlist::WindowInfo> Describe(xcb_window_t window);
@@ -114,6 +119,10 @@ private:
     std::map<xcb_window_t, Tracked> tracked_;
     std::set<int64_t> hiddenApplications_;
     std::map<int64_t, Identity> identities_;
+    // The processes that have shown a client window, with their start times. Each is a running
+    // application until it ends, also while it has no window: an application that closes its
+    // last window and opens the next one has not quit in between.
+    std::map<int64_t, uint64_t> applications_;
     xcb_window_t active_ = XCB_WINDOW_NONE;
     int64_t activePid_ = 0;  // stays with the last active application while none is
     std::vector<std::weak_ptr<X11Observer>> observers_;
