@@ -164,17 +164,28 @@ void Window::SetHeight(int64_t height) {
 }
 
 void Window::ResizeContent(int64_t width, int64_t height) {
+    // A minimum above the maximum wins, as it does for Qt's own limits.
+    const QSize wanted(static_cast<int>(std::max(minWidth_, std::min(width, maxWidth_))),
+                       static_cast<int>(std::max(minHeight_, std::min(height, maxHeight_))));
+    // While limited, the content area may fill only part of the window; measure the window's
+    // own share (menu bar, toolbar) with the content free to fill it.
+    content_->setMinimumSize(0, 0);
+    content_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     SyncLayout();
-    const int dw = static_cast<int>(width) - content_->width();
-    const int dh = static_cast<int>(height) - content_->height();
-    if (!resizeable_) {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    resize(size() + QSize(dw, dh));
+    resize(size() + wanted - content_->size());
+    SyncLayout();
+    ApplySizeLimits();
+    ControlLocks::Sync(content_);
+}
+
+void Window::ApplySizeLimits() {
+    content_->setMinimumSize(static_cast<int>(minWidth_), static_cast<int>(minHeight_));
+    content_->setMaximumSize(static_cast<int>(std::min<int64_t>(maxWidth_, QWIDGETSIZE_MAX)),
+                             static_cast<int>(std::min<int64_t>(maxHeight_, QWIDGETSIZE_MAX)));
     if (!resizeable_) setFixedSize(size());
     SyncLayout();
-    ControlLocks::Sync(content_);
 }
 
 Rect Window::FrameBounds() const {
@@ -182,19 +193,17 @@ Rect Window::FrameBounds() const {
     return Rect(frame.left(), frame.top(), frame.width(), frame.height());
 }
 
+// New limits bring the window's size inside them at once.
 void Window::SetMinimumSize(int64_t width, int64_t height) {
     minWidth_ = width;
     minHeight_ = height;
-    content_->setMinimumSize(static_cast<int>(width), static_cast<int>(height));
-    SyncLayout();
+    ResizeContent(Width(), Height());
 }
 
 void Window::SetMaximumSize(int64_t width, int64_t height) {
     maxWidth_ = width;
     maxHeight_ = height;
-    content_->setMaximumSize(static_cast<int>(std::min<int64_t>(width, QWIDGETSIZE_MAX)),
-                             static_cast<int>(std::min<int64_t>(height, QWIDGETSIZE_MAX)));
-    SyncLayout();
+    ResizeContent(Width(), Height());
 }
 
 std::string Window::Title() const {

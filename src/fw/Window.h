@@ -166,6 +166,7 @@ private:
     void SyncLayout();
     void LayOutPending() const;
     void ResizeContent(int64_t width, int64_t height);
+    void ApplySizeLimits();
     void MoveToFront();
     void LeaveWindowList();
     void RunModalLoop();

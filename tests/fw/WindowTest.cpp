@@ -247,6 +247,35 @@ TEST_F(WindowTest, NotResizeableWindowStillTakesSizesFromCode) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
 }
 
+// The window itself, not only its content area, takes the size: limits set before the size must
+// not leave the window at its old size around a smaller content area.
+TEST_F(WindowTest, SizeLimitsAndSizesShapeTheWholeWindow) {
+    struct Case {
+        bool resizeable;
+        int64_t limit;     // minimum = maximum = limit x limit, set before the size
+        int64_t size;      // then set as width and height
+        int64_t expected;  // the content's and the window's side
+    };
+    const Case cases[] = {
+        {false, 285, 285, 285},  // a fixed-size dialog smaller than a new window
+        {true, 285, 285, 285},
+        {true, 700, 700, 700},   // larger than a new window
+        {false, 300, 500, 300},  // a size beyond the maximum stops there
+    };
+    for (const Case& c : cases) {
+        auto* window = fw::Window::Create<EventWindow>();
+        window->SetResizeable(c.resizeable);
+        window->SetMinimumSize(c.limit, c.limit);
+        window->SetMaximumSize(c.limit, c.limit);
+        window->SetWidth(c.size);
+        window->SetHeight(c.size);
+        EXPECT_EQ(window->Width(), c.expected) << c.limit << " " << c.resizeable;
+        EXPECT_EQ(window->width(), c.expected) << c.limit << " " << c.resizeable;
+        EXPECT_EQ(window->height(), c.expected) << c.limit << " " << c.resizeable;
+        delete window;
+    }
+}
+
 TEST_F(WindowTest, ShowModalReturnsWhenTheWindowCloses) {
     auto* window = fw::Window::Create<EventWindow>(fw::Window::Frame::MovableModal);
     QPointer<fw::Window> guard(window);
