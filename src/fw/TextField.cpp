@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fw/Application.h"
+#include "fw/Colors.h"
 
 namespace fw {
 
@@ -12,6 +13,30 @@ TextField::TextField(ControlOwner& owner, Control* parent)
     : ControlWidget<QLineEdit>(owner, parent) {
     QObject::connect(this, &QLineEdit::textChanged, this,
                      [this] { Application::Guard([this] { OnTextChange(); }); });
+    const auto selChange = [this] { Application::Guard([this] { OnSelChange(); }); };
+    QObject::connect(this, &QLineEdit::selectionChanged, this, selChange);
+    QObject::connect(this, &QLineEdit::cursorPositionChanged, this, selChange);
+    BindEditCommands();
+}
+
+// The framework field answers the Edit menu's clipboard commands itself while it has the focus.
+void TextField::BindEditCommands() {
+    AddMenuHandler("EditCut", [this] {
+        cut();
+        return true;
+    });
+    AddMenuHandler("EditCopy", [this] {
+        copy();
+        return true;
+    });
+    AddMenuHandler("EditPaste", [this] {
+        paste();
+        return true;
+    });
+    AddMenuHandler("EditClear", [this] {
+        if (hasSelectedText()) del();
+        return true;
+    });
 }
 
 void TextField::SetLimitText(int64_t characters) {
@@ -35,6 +60,22 @@ void TextField::SetMask(const std::string& mask) {
 
 int64_t TextField::SelStart() const {
     return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+Color TextField::TextColor() const {
+    return Colors::FromQColor(palette().color(QPalette::Text));
+}
+
+void TextField::SetTextColor(Color color) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, Colors::ToQColor(color));
+    setPalette(colours);
+}
+
+void TextField::SetUnderline(bool underline) {
+    QFont shown = font();
+    shown.setUnderline(underline);
+    setFont(shown);
 }
 
 void TextField::SetSelection(int64_t start, int64_t length) {

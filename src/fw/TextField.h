@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fw/ControlWidget.h"
+#include "fw/Variant.h"
 
 namespace fw {
 
@@ -32,14 +33,25 @@ public:
     int64_t SelLength() const { return selectedText().size(); }
     void SetSelection(int64_t start, int64_t length);
     std::string SelText() const { return selectedText().toStdString(); }
+    // Replaces the selection, or inserts at the caret, as typing would.
+    void SetSelText(const std::string& text) { insert(QString::fromStdString(text)); }
+    Color TextColor() const;
+    void SetTextColor(Color color);
+    bool Underline() const { return font().underline(); }
+    void SetUnderline(bool underline);
 
     // Raised whenever the text changes, by the user or by code.
     Event<void()> TextChange;
+    // Raised whenever the selection or the caret moves, by the user or by code.
+    Event<void()> SelChange;
 
 protected:
     virtual void OnTextChange() { TextChange.Raise(); }
+    virtual void OnSelChange() { SelChange.Raise(); }
 
 private:
+    void BindEditCommands();
+
     int64_t limit_ = 0;
     std::string mask_;
 };

@@ -6,15 +6,20 @@
 #include "fw/ControlOwner.h"
 #include "fw/ListBox.h"
 #include "ui/controls/UtilityButtonBar.h"
+#include "ui/text/ComboBoxUndo.h"
 #include "ui/window/UndoHistoryTVX.h"
 
 namespace ControlWalksTVX {
 
+// A combo box also tells its owner of a text that changed unreported, now that its history
+// starts from that text.
 void ResetUndo(const fw::ControlOwner& owner) {
     for (int64_t i = 0; i < owner.ControlCount(); ++i) {
-        if (auto* undoable = dynamic_cast<UndoHistoryTVX*>(owner.ControlAt(i))) {
-            undoable->ResetHistory();
-        }
+        fw::Control* control = owner.ControlAt(i);
+        auto* undoable = dynamic_cast<UndoHistoryTVX*>(control);
+        if (undoable == nullptr) continue;
+        undoable->ResetHistory();
+        if (auto* combo = dynamic_cast<ComboBoxUndo*>(control)) combo->ForceCheckTextChanged();
     }
 }
 
