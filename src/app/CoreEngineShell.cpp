@@ -3,8 +3,8 @@
 #include "app/App.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
-#include "fw/System.h"
 #include "windows/log/wndProgramLog.h"
+#include "windows/main/wndMain.h"
 
 namespace CoreEngine {
 
@@ -33,8 +33,17 @@ void LoginItemSetStatus() {
     }
 }
 
+// A new main window shows itself once its placement is complete.
 void ShowMainWindow() {
-    fw::System::DebugLog("Main window: not available in this build yet");
+    for (fw::Window* window : fw::Window::OpenWindows()) {
+        if (auto* main = dynamic_cast<wndMain*>(window)) {
+            main->Show("", false);
+            return;
+        }
+    }
+    auto* main = fw::Window::Create<wndMain>();
+    main->ToolbarInitialize();
+    main->ConfigureControls();
 }
 
 void ShowProgramLog() {

@@ -1,5 +1,6 @@
 #include "app/PendingServices.h"
 
+#include "engine/WindowWatcherTVX.h"
 #include "fw/System.h"
 
 namespace {
@@ -54,7 +55,8 @@ namespace PendingServices {
 void ConfigureUpdater() {
     NotYetAvailable("Updater set-up");
 }
-void ShowWelcomeWindow() {
-    NotYetAvailable("Welcome window");
+void OpenWatcherEditor(const std::shared_ptr<WindowWatcherTVX>& watcher, int64_t pane) {
+    NotYetAvailable("Watcher editor (watcher " + std::to_string(watcher->UniqueID) + ", pane " +
+                    std::to_string(pane) + ")");
 }
 }  // namespace PendingServices

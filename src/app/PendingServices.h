@@ -1,11 +1,15 @@
-// The operations that start-up and the menus call in subsystems that are not built yet (the
-// main, about, welcome, preferences and program-log windows, software update and web notices,
-// the bug reporter). Each stands under the name its owner will give it and, until that owner
-// lands, writes one line to the system log and does nothing else.
+// The operations that start-up, the menus and the main window call in subsystems that are not
+// built yet (the watcher editor, the preferences window, software update and web notices, the
+// bug reporter). Each stands under the name its owner will give it and, until that owner lands,
+// writes one line to the system log and does nothing else.
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
+
+class WindowWatcherTVX;
 
 namespace CoreBasicUI {
 // Starts an update check; automatic checks are quiet.
@@ -34,6 +38,9 @@ void HandleCrash(const std::string& kind, std::exception_ptr error, const std::s
 namespace PendingServices {
 // The updater set-up, from the options.
 void ConfigureUpdater();
-// Shows the welcome window.
-void ShowWelcomeWindow();
+// Opens a watcher editor on the watcher, an editor's own copy, at the pane (0 Basics,
+// 1 Triggers, 2 Size & Position, 3 Scope). A watcher of the list keeps its id in the copy;
+// when an editor is already open on that id, that editor comes forward unchanged instead. A
+// new watcher (id -1) always gets an editor of its own.
+void OpenWatcherEditor(const std::shared_ptr<WindowWatcherTVX>& watcher, int64_t pane);
 }  // namespace PendingServices

@@ -6,6 +6,7 @@
 #include "app/AppTestBundle.h"
 #include "fw/System.h"
 #include "windows/log/wndProgramLog.h"
+#include "windows/main/wndMain.h"
 #include "windows/main/StatusMenuEngine.h"
 
 namespace {
@@ -95,14 +96,16 @@ TEST_F(StatusMenuEngineTest, ChosenEntriesRunTheirCommands) {
     App::SetUrlOpenerForTesting(nullptr);
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(log.Lines(),
-              (std::vector<std::string>{"Main window: not available in this build yet",
-                                        "Preferences window: not available in this build yet",
+              (std::vector<std::string>{"Preferences window: not available in this build yet",
                                         "Update check: not available in this build yet",
                                         "myCocoaMenuItem not handled!"}));
     EXPECT_FALSE(env_.exitStatus);
     const auto windows = fw::Window::OpenWindows();
     EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](fw::Window* window) {
         return dynamic_cast<wndProgramLog*>(window) != nullptr && window->isVisible();
+    }));
+    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](fw::Window* window) {
+        return dynamic_cast<wndMain*>(window) != nullptr;
     }));
     for (fw::Window* window : windows) delete window;
 }
