@@ -28,6 +28,8 @@
 #include "ui/window/CoreBasicUIWindowMenu.h"
 #include "ui/window/WindowTVX.h"
 #include "windows/main/StatusMenuEngine.h"
+#include "windows/welcome/wndUniversal.h"
+#include "windows/welcome/wndWelcome.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ std::string App::ShortVersion() const {
 }
 
 std::string App::LongVersion() const {
-    return ShortVersion() + " © Tarvex Software, Inc. All rights reserved.";
+    return ShortVersion() + ", © Tarvex Software, Inc. All rights reserved.";
 }
 
 std::string App::PackageInfo() const {
@@ -146,7 +148,7 @@ void App::Event_Open() {
     // how the program runs on Linux.
     if (!CorePreferences::GetPrefsBoolValue("FirstLaunchDone")) {
         CorePreferences::SetPrefsValue("FirstLaunchDone", true, false);
-        PendingServices::ShowWelcomeWindow();
+        wndWelcome::Shared()->Show("", false);
     }
 }
 
@@ -183,6 +185,7 @@ bool App::OpenStartupStages() {
 }
 
 void App::StartEngine() {
+    CoreEngine::SetUniversalNoticePresenter(&wndUniversal::ShowNotice);
     if (!CoreAccessibility::tmrUpdateObservers) {
         CoreAccessibility::tmrUpdateObservers =
             new TimerUpdateObserversTVX(QCoreApplication::instance());
@@ -272,11 +275,15 @@ bool App::Event_UnhandledException(std::exception_ptr error) {
 // ---- Menu handlers and enabling ----
 
 void App::ShowManual() {
+    OpenURL(kManualAddress);
+}
+
+void App::OpenURL(const std::string& url) {
     if (UrlOpener()) {
-        UrlOpener()(kManualAddress);
+        UrlOpener()(url);
         return;
     }
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kManualAddress)));
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 bool App::_HelpAbout_Action() {

@@ -94,6 +94,8 @@ public:
 
     // Opens the manual page in the default browser.
     static void ShowManual();
+    // Opens the address in the default browser.
+    static void OpenURL(const std::string& url);
 
     // ---- Test seams ----
     void SetProcessExitForTesting(std::function<void(int)> processExit);

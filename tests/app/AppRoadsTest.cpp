@@ -14,6 +14,7 @@
 #include "fw/Window.h"
 #include "support/TestEnv.h"
 #include "windows/main/StatusMenuEngine.h"
+#include "windows/welcome/wndWelcome.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ protected:
     }
     // Lets the queued quit request run.
     void Settle() { QCoreApplication::processEvents(); }
+    int VisibleWelcomeWindows() const {
+        int count = 0;
+        for (fw::Window* window : fw::Window::OpenWindows())
+            count += dynamic_cast<wndWelcome*>(window) != nullptr && window->isVisible();
+        return count;
+    }
     bool StoredOnDisk(const std::string& key) const {
         return testsupport::ReadFile(env_.PreferencesFile()).find("<key>" + key + "</key>") !=
                std::string::npos;
@@ -48,17 +55,14 @@ TEST_F(AppRoadsTest, OpenRunsEveryStageAndSitsInTheTray) {
     EXPECT_TRUE(Startup::ApplicationStartupHandled);
     EXPECT_TRUE(CorePreferences::GetPrefsBoolValue("FirstLaunchDone"));
     EXPECT_FALSE(CoreAccessibility::xWatchers.empty()) << "the sample watcher of a first run";
-    const auto lines = log.Lines();
-    EXPECT_NE(
-        std::find(lines.begin(), lines.end(), "Welcome window: not available in this build yet"),
-        lines.end());
+    EXPECT_EQ(VisibleWelcomeWindows(), 1);
 }
 
 TEST_F(AppRoadsTest, WelcomeOnlyOnTheFirstLaunch) {
     CorePreferences::SetPrefsValue("FirstLaunchDone", true, false);
-    fw::System::LogCapture log;
     app.Event_Open();
-    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("Welcome"), std::string::npos);
+    Settle();
+    EXPECT_EQ(VisibleWelcomeWindows(), 0);
 }
 
 TEST_F(AppRoadsTest, FailingStagesEndStartupWithoutSaving) {

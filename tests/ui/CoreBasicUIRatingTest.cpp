@@ -8,10 +8,11 @@
 
 #include "core/CorePreferences.h"
 #include "fw/Date.h"
-#include "fw/System.h"
+#include "fw/Window.h"
 #include "platform/prefs/Preferences.h"
 #include "support/TestEnv.h"
 #include "ui/window/CoreBasicUI.h"
+#include "windows/rate/wndRate.h"
 
 namespace {
 
@@ -31,17 +32,21 @@ protected:
         CorePreferences::Load();
     }
     void TearDown() override {
+        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
         CorePreferences::ResetForTesting();
         platform::Preferences::ResetForTesting();
     }
 
     // True when the prompt was shown; it then also stored when.
     bool AskShowsPrompt() {
-        fw::System::LogCapture log;
+        const size_t before = RatingWindows();
         CoreBasicUI::AskToRate();
-        const std::vector<std::string> lines = log.Lines();
-        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.find("OpenRatingWindow") != std::string::npos;
+        return RatingWindows() > before;
+    }
+    static size_t RatingWindows() {
+        const auto windows = fw::Window::OpenWindows();
+        return std::count_if(windows.begin(), windows.end(), [](fw::Window* window) {
+            return dynamic_cast<wndRate*>(window) != nullptr && window->isVisible();
         });
     }
 

@@ -39,11 +39,9 @@ void MsgBoxTVX_Setup(ccMsgBox& panel, const std::string& text, bool replaceQuote
 // Shows the rating prompt when neither "AppStoreRateDontAskAgain" nor "HasRated" is set and
 // more than 14 days have passed since it was last shown (or since the first use).
 void AskToRate();
-// Creates and shows the rating prompt window. The window is not part of the program yet: until
-// it is, this writes one line to the system log.
+// Creates and shows the rating prompt window.
 void OpenRatingWindow();
-// Brings the open about window forward, or opens one. The window is not part of the program
-// yet: until it is, this writes one line to the system log.
+// Brings the open about window forward, or opens one.
 void ShowAboutWindow();
 
 // ---- Control and icon utilities ----

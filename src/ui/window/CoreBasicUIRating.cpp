@@ -1,7 +1,9 @@
 #include "core/CorePreferences.h"
 #include "fw/Date.h"
-#include "fw/System.h"
+#include "fw/Window.h"
 #include "ui/window/CoreBasicUI.h"
+#include "windows/about/wndAbout.h"
+#include "windows/rate/wndRate.h"
 
 namespace CoreBasicUI {
 
@@ -37,11 +39,19 @@ void AskToRate() {
 }
 
 void OpenRatingWindow() {
-    fw::System::DebugLog("CoreBasicUI.OpenRatingWindow: the rating window is not built yet");
+    fw::Window::Create<wndRate>()->Show("", false);
 }
 
 void ShowAboutWindow() {
-    fw::System::DebugLog("CoreBasicUI.ShowAboutWindow: the about window is not built yet");
+    for (fw::Window* window : fw::Window::OpenWindows()) {
+        if (auto* about = dynamic_cast<wndAbout*>(window)) {
+            about->Show("", false);
+            return;
+        }
+    }
+    auto* about = fw::Window::Create<wndAbout>();
+    about->SetAnimationStyle(1);
+    about->Show("", false);
 }
 
 }  // namespace CoreBasicUI
