@@ -35,11 +35,9 @@ void LoginItemSetStatus() {
 
 // A new main window shows itself once its placement is complete.
 void ShowMainWindow() {
-    for (fw::Window* window : fw::Window::OpenWindows()) {
-        if (auto* main = dynamic_cast<wndMain*>(window)) {
-            main->Show("", false);
-            return;
-        }
+    if (auto* open = fw::Window::FirstOpen<wndMain>()) {
+        open->Show("", false);
+        return;
     }
     auto* main = fw::Window::Create<wndMain>();
     main->ToolbarInitialize();
@@ -47,11 +45,9 @@ void ShowMainWindow() {
 }
 
 void ShowProgramLog() {
-    for (fw::Window* window : fw::Window::OpenWindows()) {
-        if (auto* log = dynamic_cast<wndProgramLog*>(window)) {
-            log->Show("", false);
-            return;
-        }
+    if (auto* open = fw::Window::FirstOpen<wndProgramLog>()) {
+        open->Show("", false);
+        return;
     }
     auto* log = fw::Window::Create<wndProgramLog>();
     log->LoadLog();

@@ -53,6 +53,14 @@ public:
     // The open windows, front to back: a window joins at the back when built and moves to the
     // front when shown or activated; it leaves when it closes.
     static std::vector<Window*> OpenWindows();
+    // The frontmost open window of that class, or nullptr.
+    template <typename T>
+    static T* FirstOpen() {
+        for (Window* window : OpenWindows()) {
+            if (auto* found = dynamic_cast<T*>(window)) return found;
+        }
+        return nullptr;
+    }
     static int64_t WindowCount();
     // nullptr outside 0 .. WindowCount() - 1.
     static Window* WindowAt(int64_t index);

@@ -43,11 +43,9 @@ void OpenRatingWindow() {
 }
 
 void ShowAboutWindow() {
-    for (fw::Window* window : fw::Window::OpenWindows()) {
-        if (auto* about = dynamic_cast<wndAbout*>(window)) {
-            about->Show("", false);
-            return;
-        }
+    if (auto* open = fw::Window::FirstOpen<wndAbout>()) {
+        open->Show("", false);
+        return;
     }
     auto* about = fw::Window::Create<wndAbout>();
     about->SetAnimationStyle(1);

@@ -195,6 +195,17 @@ void WindowTVX::SetHasMaximizeBoxTVX(bool on) {
     SetMaximizeButton(on);
 }
 
+void WindowTVX::MakeFixedSizeTVX(int64_t width, int64_t height) {
+    SetHasCloseBoxTVX(true);
+    SetHasMinimizeBoxTVX(false);
+    SetHasMaximizeBoxTVX(false);
+    SetResizeableTVX(false);
+    SetMinimumSize(width, height);
+    SetMaximumSize(width, height);
+    SetWidth(width);
+    SetHeight(height);
+}
+
 CrossToolbarTVX* WindowTVX::GetToolbarTVX() {
     for (int64_t i = 0; i < ControlCount(); ++i) {
         if (auto* toolbar = dynamic_cast<CrossToolbarTVX*>(ControlAt(i))) return toolbar;

@@ -92,6 +92,8 @@ public:
     virtual void SetHasMinimizeBoxTVX(bool on);
     virtual bool HasMaximizeBoxTVX();
     virtual void SetHasMaximizeBoxTVX(bool on);
+    // A window with a close box only, whose content keeps this size.
+    void MakeFixedSizeTVX(int64_t width, int64_t height);
     // The first toolbar control of the window, or nullptr.
     virtual CrossToolbarTVX* GetToolbarTVX();
     // Shows the window and, unless dontActivate, brings the application forward. The text is

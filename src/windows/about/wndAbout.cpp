@@ -62,14 +62,7 @@ std::string wndAbout::RightsForYear(const std::string& rights, int64_t year) {
 
 void wndAbout::LayOutWindow() {
     SetTitle("");
-    SetHasCloseBoxTVX(true);
-    SetHasMinimizeBoxTVX(false);
-    SetHasMaximizeBoxTVX(false);
-    SetResizeableTVX(false);
-    SetMinimumSize(kWidth, kHeight);
-    SetMaximumSize(kWidth, kHeight);
-    SetWidth(kWidth);
-    SetHeight(kHeight);
+    MakeFixedSizeTVX(kWidth, kHeight);
 }
 
 void wndAbout::BuildControls() {

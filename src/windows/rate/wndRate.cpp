@@ -47,14 +47,7 @@ int64_t wndRate::DaysOfUse(double firstUseSeconds, double nowSeconds) {
 
 void wndRate::LayOutWindow() {
     SetTitle("");
-    SetHasCloseBoxTVX(true);
-    SetHasMinimizeBoxTVX(false);
-    SetHasMaximizeBoxTVX(false);
-    SetResizeableTVX(false);
-    SetMinimumSize(kWidth, kHeight);
-    SetMaximumSize(kWidth, kHeight);
-    SetWidth(kWidth);
-    SetHeight(kHeight);
+    MakeFixedSizeTVX(kWidth, kHeight);
 }
 
 void wndRate::BuildControls() {

@@ -59,9 +59,7 @@ void PlaceOnPage(fw::PagePanel& pages, fw::Control& control, int64_t page, int64
 
 void RecheckAccess() {
     if (!CoreAccessibility::IsEnabled()) return;
-    for (fw::Window* window : fw::Window::OpenWindows()) {
-        if (auto* notice = dynamic_cast<wndUniversal*>(window)) notice->Close();
-    }
+    if (auto* notice = fw::Window::FirstOpen<wndUniversal>()) notice->Close();
 }
 
 }  // namespace AccessGuide

@@ -50,29 +50,18 @@ wndUniversal::wndUniversal() : WindowTVX(fw::Window::Frame::Document) {
 }
 
 wndUniversal* wndUniversal::Shared() {
-    for (fw::Window* window : fw::Window::OpenWindows()) {
-        if (auto* notice = dynamic_cast<wndUniversal*>(window)) return notice;
-    }
+    if (auto* open = fw::Window::FirstOpen<wndUniversal>()) return open;
     return fw::Window::Create<wndUniversal>();
 }
 
 void wndUniversal::ShowNotice() {
-    for (fw::Window* window : fw::Window::OpenWindows()) {
-        if (dynamic_cast<wndUniversal*>(window) != nullptr) return;
-    }
+    if (fw::Window::FirstOpen<wndUniversal>() != nullptr) return;
     Shared()->Show("", false);
 }
 
 void wndUniversal::LayOutWindow() {
     SetTitle("Immediate Action Required!");
-    SetHasCloseBoxTVX(true);
-    SetHasMinimizeBoxTVX(false);
-    SetHasMaximizeBoxTVX(false);
-    SetResizeableTVX(false);
-    SetMinimumSize(kWidth, kHeight);
-    SetMaximumSize(kWidth, kHeight);
-    SetWidth(kWidth);
-    SetHeight(kHeight);
+    MakeFixedSizeTVX(kWidth, kHeight);
 }
 
 void wndUniversal::BuildPages() {

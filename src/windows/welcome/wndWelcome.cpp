@@ -51,22 +51,13 @@ wndWelcome::wndWelcome() : WindowTVX(fw::Window::Frame::Document) {
 }
 
 wndWelcome* wndWelcome::Shared() {
-    for (fw::Window* window : fw::Window::OpenWindows()) {
-        if (auto* welcome = dynamic_cast<wndWelcome*>(window)) return welcome;
-    }
+    if (auto* open = fw::Window::FirstOpen<wndWelcome>()) return open;
     return fw::Window::Create<wndWelcome>();
 }
 
 void wndWelcome::LayOutWindow() {
     SetTitle("Welcome to Orvanel");
-    SetHasCloseBoxTVX(true);
-    SetHasMinimizeBoxTVX(false);
-    SetHasMaximizeBoxTVX(false);
-    SetResizeableTVX(false);
-    SetMinimumSize(kWidth, kHeight);
-    SetMaximumSize(kWidth, kHeight);
-    SetWidth(kWidth);
-    SetHeight(kHeight);
+    MakeFixedSizeTVX(kWidth, kHeight);
 }
 
 void wndWelcome::BuildIntroduction() {

@@ -189,7 +189,6 @@ private:
 // Each window goes just before the next one of the same application maps, so the application
 // has no window at all in between.
 TEST_F(EngineX11Test, PlacesEveryWindowWhenEachCloseComesJustBeforeTheNextOpens) {
-    timer_->SetPeriod(1000);
     LiveClient client;
     ASSERT_TRUE(client.Start());
     const uint64_t warmUp = client.OpenWindow("Warm-up");
@@ -198,6 +197,9 @@ TEST_F(EngineX11Test, PlacesEveryWindowWhenEachCloseComesJustBeforeTheNextOpens)
     ASSERT_TRUE(driver_->WaitUntil([&] { return Placed(warmUp); }));
     client.Send("destroy", warmUp);
     CoreEngine::xLogEntries.clear();
+    // From here on the upkeep cannot come to the rescue within a window's deadline: each window
+    // must be placed from its own creation notice, also on a busy machine.
+    timer_->SetPeriod(10000);
 
     std::vector<std::string> opened, late;
     std::vector<std::vector<std::string>> rows;
@@ -206,7 +208,7 @@ TEST_F(EngineX11Test, PlacesEveryWindowWhenEachCloseComesJustBeforeTheNextOpens)
         const uint64_t window = client.OpenWindow(title);
         ASSERT_NE(window, 0u);
         opened.push_back(title);
-        if (!driver_->WaitUntil([&] { return Placed(window); }, std::chrono::milliseconds(700)))
+        if (!driver_->WaitUntil([&] { return Placed(window); }, std::chrono::milliseconds(3000)))
             late.push_back(title);
         client.Send("destroy", window);
         TakeRows(rows);
