@@ -1,5 +1,9 @@
 #include "fw/TabPanel.h"
 
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+
 #include "fw/Application.h"
 #include "fw/ControlLocks.h"
 #include "fw/Exceptions.h"
@@ -26,6 +30,7 @@ void TabPanel::SetTabs(const std::string& namesSeparatedByCR) {
         }
         auto* page = new QWidget;
         addTab(page, names[i]);
+        page->setGeometry(QRect(QPoint(0, 0), PageRect().size()));
         ControlLocks::Track(page);
     }
 }
@@ -50,8 +55,22 @@ void TabPanel::PlaceOnPage(Control& control, int64_t page) {
     control.MoveInto(Page(page), this);
 }
 
+QRect TabPanel::PageRect() const {
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+}
+
+// The page stack too: it lays out the shown page as soon as it is shown itself, before the panel
+// places it, and a page squeezed to nothing in between would lose the widths of its controls.
 void TabPanel::SyncChildHosts() {
-    for (int i = 0; i < count(); ++i) ControlLocks::Sync(widget(i));
+    const QRect pageArea(QPoint(0, 0), PageRect().size());
+    if (auto* stack = findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        stack->setGeometry(PageRect());
+    for (int i = 0; i < count(); ++i) {
+        widget(i)->setGeometry(pageArea);
+        ControlLocks::Sync(widget(i));
+    }
 }
 
 }  // namespace fw

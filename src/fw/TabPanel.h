@@ -23,6 +23,8 @@ public:
     std::string Caption(int64_t page) const;
     // Moves a control of the same owner onto a page, at the same left and top on the page.
     void PlaceOnPage(Control& control, int64_t page);
+    // Where the pages' top-left corner lies in the panel, below the tabs and inside the frame.
+    QPoint PageOrigin() const { return PageRect().topLeft(); }
 
     // A control built with the panel as its parent lands on the shown page.
     QWidget* ChildHost() const override { return currentWidget(); }
@@ -36,6 +38,9 @@ protected:
 
 private:
     QWidget* Page(int64_t page) const;
+    // The area the pages fill, in the panel's coordinates. The toolkit lays its pages out only
+    // once shown, so the panel sizes them itself to keep the locks of their controls right.
+    QRect PageRect() const;
 };
 
 }  // namespace fw
