@@ -29,7 +29,8 @@ public:
     // The one window with that number, or none.
     virtual std::optional<WindowInfo> Window(uint64_t number) = 0;
     // The number of the frontmost client window at the point among the windows below the
-    // window `below` in the stacking order (0: among all); 0 when there is none.
+    // window `below` in the stacking order (0: among all); 0 when there is none. A `below`
+    // that is not listed (our own overlay, a window gone meanwhile) counts as 0.
     virtual uint64_t WindowNumberAtPoint(double x, double y, uint64_t below) = 0;
     // The pointer's position in root coordinates.
     virtual void PointerPosition(double& x, double& y) = 0;

@@ -326,7 +326,7 @@ std::optional<windowlist::WindowInfo> FakeDesktop::Window(uint64_t number) {
 }
 
 uint64_t FakeDesktop::WindowNumberAtPoint(double x, double y, uint64_t below) {
-    bool searching = below == 0;
+    bool searching = below == 0 || std::count(stacking_.begin(), stacking_.end(), below) == 0;
     for (const windowlist::WindowInfo& info : Windows()) {
         if (!searching) {
             searching = info.number == below;
