@@ -1,6 +1,5 @@
 #include "app/PendingServices.h"
 
-#include "engine/WindowWatcherTVX.h"
 #include "fw/System.h"
 
 namespace {
@@ -18,9 +17,6 @@ void ShowCheckForUpdates(const std::string&, bool automatic) {
 }  // namespace CoreBasicUI
 
 namespace CoreWhiteLabel {
-void ShowPreferencesWindow() {
-    NotYetAvailable("Preferences window");
-}
 void ShowReleaseNotes() {
     NotYetAvailable("Version history window");
 }
@@ -54,9 +50,5 @@ void HandleCrash(const std::string& kind, std::exception_ptr, const std::string&
 namespace PendingServices {
 void ConfigureUpdater() {
     NotYetAvailable("Updater set-up");
-}
-void OpenWatcherEditor(const std::shared_ptr<WindowWatcherTVX>& watcher, int64_t pane) {
-    NotYetAvailable("Watcher editor (watcher " + std::to_string(watcher->UniqueID) + ", pane " +
-                    std::to_string(pane) + ")");
 }
 }  // namespace PendingServices

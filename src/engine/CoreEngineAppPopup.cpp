@@ -1,5 +1,6 @@
 // The menu of running applications that the watcher editor pops up to fill in the
 // application a rule matches.
+#include <QString>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -89,11 +90,15 @@ void PopulateAppPopup(std::shared_ptr<fw::MenuItem>& menu) {
             icons[key] = ExecutableIcons(application.executablePath, desktopEntries);
     }
 
-    // Byte order of the UTF-8 keys: capitals before small letters, and a name before the
-    // longer names it begins (the tab sorts below every printable character). Text and tag come
-    // from the entry itself, so a tab inside a name cannot move part of it into the tag.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const MenuEntry& a, const MenuEntry& b) { return a.key < b.key; });
+    // Letters compare without regard to case (then exactly, so equal keys stay together); the
+    // tab sorts below every printable character, so a name comes before the longer names it
+    // begins. Text and tag come from the entry itself, so a tab inside a name cannot move part of
+    // it into the tag.
+    std::stable_sort(entries.begin(), entries.end(), [](const MenuEntry& a, const MenuEntry& b) {
+        const int folded = QString::fromStdString(a.key).compare(QString::fromStdString(b.key),
+                                                                 Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.key < b.key;
+    });
     for (const MenuEntry& entry : entries) {
         ExtensionMenu::AppendTVX(*menu, entry.name, fw::Variant(entry.bundleId), true,
                                  MenuIcon(icons, entry.key), false, "", true, -1);

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/window/ccMsgBox.h"
 #include "ui/window/wndMsgBoxModal.h"
+#include "windows/editor/wndWindowWatcher.h"
+#include "windows/prefs/wndPreferences.h"
 #include "windows/log/wndProgramLog.h"
 #include "windows/main/wndMain.h"
 
@@ -160,17 +163,14 @@ protected:
         });
     }
 
-    static std::string EditorLine(int64_t id) {
-        return "Watcher editor (watcher " + std::to_string(id) + ", pane 0)";
-    }
-
-    // The editor lines logged, in order, each cut to its first part.
-    static Texts EditorLines(const fw::System::LogCapture& log) {
-        Texts lines;
-        for (const std::string& line : log.Lines())
-            if (line.rfind("Watcher editor", 0) == 0)
-                lines.push_back(line.substr(0, line.find(')') + 1));
-        return lines;
+    // The ids of the watchers that the open editors edit, in ascending order.
+    static Ids EditorIds() {
+        Ids ids;
+        for (fw::Window* window : fw::Window::OpenWindows())
+            if (auto* editor = dynamic_cast<wndWindowWatcher*>(window))
+                ids.push_back(editor->xThisWatcher->UniqueID);
+        std::sort(ids.begin(), ids.end());
+        return ids;
     }
 
     apptest::ShellEnvironment env_;
@@ -318,22 +318,20 @@ TEST_F(MainWindowCommandsTest, CommandsOnTheSelectionDoNothingWithoutOne) {
 TEST_F(MainWindowCommandsTest, NewAndEditOpenEditorsWithoutTouchingTheList) {
     wndMain* main = Open();
     ASSERT_NE(main, nullptr);
-    fw::System::LogCapture log;
-
     main->ToolbarHandleClickTVX("btnNewWatcher");
     main->btnAdd()->Push();
     AnswerMenuWith("New");
     main->ShowActionMenu(0, 0);
     main->xToolbar()->ButtonPressed("btnNewWatcher");
-    EXPECT_EQ(EditorLines(log), Texts(4, EditorLine(-1))) << "one new editor per request";
+    EXPECT_EQ(EditorIds(), Ids(4, -1)) << "one new editor per request";
 
-    log.Clear();
     Select(*main, {3, 1});
     AnswerMenuWith("Edit");
     main->ShowActionMenu(0, 0);
     main->xToolbar()->ButtonPressed("btnEditWatcher");
-    EXPECT_EQ(EditorLines(log), (Texts{EditorLine(ids_[1]), EditorLine(ids_[3]),
-                                       EditorLine(ids_[1]), EditorLine(ids_[3])}));
+    Ids expected{-1, -1, -1, -1, ids_[1], ids_[3]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(EditorIds(), expected) << "a second Edit fronts the open editors";
     EXPECT_EQ(EngineIds(), ids_);
     EXPECT_EQ(list_.stores, 0);
 }
@@ -341,7 +339,6 @@ TEST_F(MainWindowCommandsTest, NewAndEditOpenEditorsWithoutTouchingTheList) {
 TEST_F(MainWindowCommandsTest, DispatchIgnoresCaseAndFrontsTheOpenWindows) {
     wndMain* main = Open();
     ASSERT_NE(main, nullptr);
-    fw::System::LogCapture log;
 
     main->ToolbarHandleClickTVX("BTNPROGRAMLOG");
     main->xToolbar()->ButtonPressed("btnProgramLog");
@@ -352,7 +349,7 @@ TEST_F(MainWindowCommandsTest, DispatchIgnoresCaseAndFrontsTheOpenWindows) {
     EXPECT_NE(dynamic_cast<wndProgramLog*>(fw::Window::OpenWindows().front()), nullptr);
 
     main->ToolbarHandleClickTVX("btnpreferences");
-    EXPECT_EQ(log.Lines(), (Texts{"Preferences window: not available in this build yet"}));
+    EXPECT_NE(fw::Window::FirstOpen<wndPreferences>(), nullptr);
     EXPECT_TRUE(messages_.empty());
 }
 

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -29,6 +30,7 @@
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/window/WindowPrefs.h"
+#include "windows/editor/wndWindowWatcher.h"
 #include "windows/main/wndMain.h"
 
 namespace {
@@ -36,6 +38,16 @@ namespace {
 // text, check, row tag
 using Row = std::tuple<std::string, bool, int64_t>;
 using Ids = std::vector<int64_t>;
+
+// The ids of the watchers that the open editors edit, in ascending order.
+Ids EditorIds() {
+    Ids ids;
+    for (fw::Window* window : fw::Window::OpenWindows())
+        if (auto* editor = dynamic_cast<wndWindowWatcher*>(window))
+            ids.push_back(editor->xThisWatcher->UniqueID);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 // The engine's list as the preferences store sees it, counting the stores.
 class CountingWatcherList : public LocalPreferences::WatcherList {
@@ -295,7 +307,6 @@ TEST_F(MainWindowTest, DeleteAndEditKeysRunTheirCommandsOtherKeysSearch) {
     ASSERT_NE(main, nullptr);
     SidebarListbox& list = *main->lstWatchers();
     fw::MessageDialogCapture dialogs;
-    fw::System::LogCapture log;
 
     Select(list, {0, 2});
     for (const int key : {Qt::Key_Backspace, Qt::Key_Delete}) SendKey(&list, key);
@@ -305,18 +316,13 @@ TEST_F(MainWindowTest, DeleteAndEditKeysRunTheirCommandsOtherKeysSearch) {
     EXPECT_EQ(CoreAccessibility::xWatchers.size(), 3u) << "unanswered: nothing deleted";
 
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) SendKey(&list, key);
-    const std::string editAlpha = "Watcher editor (watcher " + std::to_string(alpha) + ", pane 0)";
-    const std::string editGamma = "Watcher editor (watcher " + std::to_string(gamma) + ", pane 0)";
-    const std::vector<std::string> lines = log.Lines();
-    ASSERT_EQ(lines.size(), 4u);
-    for (size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i].rfind(i % 2 == 0 ? editAlpha : editGamma, 0), 0u) << lines[i];
+    EXPECT_EQ(EditorIds(), (Ids{alpha, gamma})) << "the second key fronts the open editors";
     EXPECT_EQ(SelectedIds(list), (Ids{alpha, gamma}));
 
     SendKey(&list, 0, "b");
     EXPECT_EQ(list.ListIndex(), 1) << "type-to-select found \"Beta\"";
     EXPECT_EQ(dialogs.Shown().size(), 2u);
-    EXPECT_EQ(log.Lines().size(), 4u);
+    EXPECT_EQ(EditorIds(), (Ids{alpha, gamma}));
 }
 
 TEST_F(MainWindowTest, DoubleClickOpensEditorsForTheSelectedRows) {
@@ -325,17 +331,13 @@ TEST_F(MainWindowTest, DoubleClickOpensEditorsForTheSelectedRows) {
     wndMain* main = OpenMain();
     ASSERT_NE(main, nullptr);
     SidebarListbox& list = *main->lstWatchers();
-    fw::System::LogCapture log;
 
     const QPoint onBeta(200, 20 + 10);
     ClickAt(list.viewport(), onBeta);
     QMouseEvent twice(QEvent::MouseButtonDblClick, onBeta, list.viewport()->mapToGlobal(onBeta),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list.viewport(), &twice);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(
-        log.Lines()[0].rfind("Watcher editor (watcher " + std::to_string(beta) + ", pane 0)", 0),
-        0u);
+    EXPECT_EQ(EditorIds(), (Ids{beta}));
 }
 
 TEST_F(MainWindowTest, AChangeFromElsewhereRefillsKeepingSelectionAndScroll) {

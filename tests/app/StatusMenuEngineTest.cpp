@@ -8,6 +8,7 @@
 #include "windows/log/wndProgramLog.h"
 #include "windows/main/wndMain.h"
 #include "windows/main/StatusMenuEngine.h"
+#include "windows/prefs/wndPreferences.h"
 
 namespace {
 
@@ -96,8 +97,7 @@ TEST_F(StatusMenuEngineTest, ChosenEntriesRunTheirCommands) {
     App::SetUrlOpenerForTesting(nullptr);
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(log.Lines(),
-              (std::vector<std::string>{"Preferences window: not available in this build yet",
-                                        "Update check: not available in this build yet",
+              (std::vector<std::string>{"Update check: not available in this build yet",
                                         "myCocoaMenuItem not handled!"}));
     EXPECT_FALSE(env_.exitStatus);
     const auto windows = fw::Window::OpenWindows();
@@ -107,6 +107,7 @@ TEST_F(StatusMenuEngineTest, ChosenEntriesRunTheirCommands) {
     EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](fw::Window* window) {
         return dynamic_cast<wndMain*>(window) != nullptr;
     }));
+    EXPECT_NE(fw::Window::FirstOpen<wndPreferences>(), nullptr);
     for (fw::Window* window : windows) delete window;
 }
 

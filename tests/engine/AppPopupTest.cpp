@@ -179,7 +179,7 @@ TEST_F(AppPopupTest, InstancesOfOneApplicationShareTheIconStoredLast) {
     }
 }
 
-TEST_F(AppPopupTest, SortsByNameThenBundleIdentifierInByteOrder) {
+TEST_F(AppPopupTest, SortsByNameThenBundleIdentifierIgnoringCase) {
     workspace_->running = {
         {1, "x", "b", ""},
         {2, "", "a b", ""},
@@ -192,11 +192,11 @@ TEST_F(AppPopupTest, SortsByNameThenBundleIdentifierInByteOrder) {
     const auto menu = Populate();
 
     EXPECT_EQ(Texts(*menu),
-              (std::vector<std::string>{"B", "Tab\tIn Name", "a", "a", "a b", "b", "\xC3\xA9"}));
-    EXPECT_EQ(menu->Item(2)->Tag().StringValue(), "y");
-    EXPECT_EQ(menu->Item(3)->Tag().StringValue(), "z");
+              (std::vector<std::string>{"a", "a", "a b", "B", "b", "Tab\tIn Name", "\xC3\xA9"}));
+    EXPECT_EQ(menu->Item(0)->Tag().StringValue(), "y");
+    EXPECT_EQ(menu->Item(1)->Tag().StringValue(), "z");
     // A tab inside a name stays in the text and out of the tag.
-    EXPECT_EQ(menu->Item(1)->Tag().StringValue(), "id");
+    EXPECT_EQ(menu->Item(5)->Tag().StringValue(), "id");
 }
 
 TEST_F(AppPopupTest, ReplacesTheMenuTheVariableHeld) {
