@@ -7,6 +7,7 @@
 #include "fw/PagePanel.h"
 #include "fw/PushButton.h"
 #include "ui/controls/CrossToolbarTVX.h"
+#include "ui/controls/ToolbarPanes.h"
 #include "ui/window/CoreBasicUI.h"
 #include "ui/window/WindowPrefs.h"
 #include "windows/editor/wndWindowWatcher.h"
@@ -16,15 +17,10 @@ namespace {
 const char* const kToolbarIdentifier = "wndWindowWatcher.R1";
 // The editor keeps no state of its own: its toolbar looks like the preferences window's.
 const char* const kToolbarModesKey = "WindowPreferences";
-const char* const kUnhandledItemMessage =
-    "Event was not handled for this toolbar item. Please contact Tarvex Software.";
 constexpr int64_t kBottomMargin = 20;
 
-struct PaneEntry {
-    int64_t pane;
-    const char* identifier;
-    const char* title;
-};
+using PaneEntry = ToolbarPanes::Entry;
+using ToolbarPanes::kUnhandledItemMessage;
 
 const PaneEntry kPanes[] = {
     {wndWindowWatcher::kPaneBasics, "btnBasics", "Basics"},
@@ -34,18 +30,11 @@ const PaneEntry kPanes[] = {
 };
 
 const PaneEntry* EntryOfPane(int64_t pane) {
-    for (const PaneEntry& entry : kPanes)
-        if (entry.pane == pane) return &entry;
-    return nullptr;
+    return ToolbarPanes::OfPane(kPanes, pane);
 }
 
 const PaneEntry* EntryOfIdentifier(const std::string& identifier) {
-    for (const PaneEntry& entry : kPanes) {
-        if (QString::fromStdString(identifier)
-                .compare(QString::fromUtf8(entry.identifier), Qt::CaseInsensitive) == 0)
-            return &entry;
-    }
-    return nullptr;
+    return ToolbarPanes::OfIdentifier(kPanes, identifier);
 }
 
 CrossToolbarItemTVXRef PaneItem(const std::string& identifier, const std::string& caption,

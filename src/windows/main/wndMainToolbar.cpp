@@ -7,6 +7,7 @@
 #include "app/MenuItemAccessors.h"
 #include "app/PendingServices.h"
 #include "ui/controls/CrossToolbarTVX.h"
+#include "ui/controls/ToolbarPanes.h"
 #include "ui/window/CoreBasicUI.h"
 #include "ui/window/WindowPrefs.h"
 #include "windows/main/wndMain.h"
@@ -14,8 +15,7 @@
 namespace {
 
 const char* const kToolbarIdentifier = "wndMain.R1";
-const char* const kUnhandledItemMessage =
-    "Event was not handled for this toolbar item. Please contact Tarvex Software.";
+using ToolbarPanes::kUnhandledItemMessage;
 
 CrossToolbarItemTVXRef ButtonItem(const std::string& identifier, const std::string& caption,
                                   const fw::PictureRef& icon, const fw::PictureRef& icon2x) {

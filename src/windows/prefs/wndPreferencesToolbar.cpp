@@ -8,6 +8,7 @@
 #include "fw/PagePanel.h"
 #include "ui/controls/CheckboxTVX.h"
 #include "ui/controls/CrossToolbarTVX.h"
+#include "ui/controls/ToolbarPanes.h"
 #include "ui/window/CoreBasicUI.h"
 #include "ui/window/WindowPrefs.h"
 #include "windows/prefs/ccDebugSettings.h"
@@ -17,15 +18,10 @@
 namespace {
 
 const char* const kToolbarIdentifier = "wndPreferences_v1";
-const char* const kUnhandledItemMessage =
-    "Event was not handled for this toolbar item. Please contact Tarvex Software.";
 constexpr int64_t kGeneralBottomMargin = 20;
 
-struct PaneEntry {
-    int64_t pane;
-    const char* identifier;
-    const char* title;
-};
+using PaneEntry = ToolbarPanes::Entry;
+using ToolbarPanes::kUnhandledItemMessage;
 
 const PaneEntry kPanes[] = {
     {wndPreferences::kPaneGeneral, "btnGeneral", "General"},
@@ -34,18 +30,11 @@ const PaneEntry kPanes[] = {
 };
 
 const PaneEntry* EntryOfPane(int64_t pane) {
-    for (const PaneEntry& entry : kPanes)
-        if (entry.pane == pane) return &entry;
-    return nullptr;
+    return ToolbarPanes::OfPane(kPanes, pane);
 }
 
 const PaneEntry* EntryOfIdentifier(const std::string& identifier) {
-    for (const PaneEntry& entry : kPanes) {
-        if (QString::fromStdString(identifier)
-                .compare(QString::fromUtf8(entry.identifier), Qt::CaseInsensitive) == 0)
-            return &entry;
-    }
-    return nullptr;
+    return ToolbarPanes::OfIdentifier(kPanes, identifier);
 }
 
 CrossToolbarItemTVXRef FlexibleSpace() {
