@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include "fw/PagePanel.h"
+#include "fw/Window.h"
+
 namespace ToolbarPanes {
 
 const Entry* OfPane(std::span<const Entry> entries, int64_t pane) {
@@ -17,6 +20,15 @@ const Entry* OfIdentifier(std::span<const Entry> entries, const std::string& ide
             return &entry;
     }
     return nullptr;
+}
+
+void ShowPane(fw::Window& window, fw::PagePanel& pages, int64_t pane, int64_t height,
+              bool animate) {
+    const bool heightDiffers = window.Height() != height;
+    if (animate && pages.Value() == pane) return;
+    if (animate && heightDiffers) pages.SetValue(pages.PanelCount() - 1);
+    if (heightDiffers) window.SetHeight(height);
+    pages.SetValue(pane);
 }
 
 }  // namespace ToolbarPanes

@@ -170,9 +170,6 @@ private:
     // The answer of the unsaved-changes question; true keeps the window open.
     bool AskToSave();
 
-    // ---- Panes ----
-    void ShowPaneAnimated(int64_t pane, int64_t width, int64_t height);
-
     fw::PagePanel* panMain_ = nullptr;
     fw::TextField* txtName_ = nullptr;
     fw::CheckBox* chkEnabled_ = nullptr;

@@ -96,29 +96,7 @@ int64_t wndWindowWatcher::PaneHeight(int64_t pane) const {
 void wndWindowWatcher::ChangeTitle(int64_t pane, bool animate, bool) {
     const PaneEntry* entry = EntryOfPane(pane);
     if (entry == nullptr) return;
-    const int64_t width = Width();
-    const int64_t height = PaneHeight(pane);
     SetTitle(entry->title);
     xToolbar_->SetButtonPushed(entry->identifier, true);
-    const bool sizeDiffers = Height() != height || Width() != width;
-    if (animate) {
-        if (panMain_->Value() == pane) return;
-        if (sizeDiffers) {
-            ShowPaneAnimated(pane, width, height);
-            return;
-        }
-    } else if (sizeDiffers) {
-        SetWidth(width);
-        SetHeight(height);
-    }
-    panMain_->SetValue(pane);
-}
-
-// The blank last page stands in while the window changes height, so no pane is seen cut off
-// or stretched.
-void wndWindowWatcher::ShowPaneAnimated(int64_t pane, int64_t width, int64_t height) {
-    panMain_->SetValue(panMain_->PanelCount() - 1);
-    SetWidth(width);
-    SetHeight(height);
-    panMain_->SetValue(pane);
+    ToolbarPanes::ShowPane(*this, *panMain_, pane, PaneHeight(pane), animate);
 }

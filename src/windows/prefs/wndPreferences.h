@@ -70,7 +70,6 @@ private:
     void ToolbarMenuBarEnabler();
     // The content height that shows the pane's lowest control; -1 for a pane without content.
     int64_t PaneHeight(int64_t pane) const;
-    void ShowPaneAnimated(int64_t pane, int64_t width, int64_t height);
 
     fw::PagePanel* panMain_ = nullptr;
     ccSoftwareUpdate* ccSoftwareUpdate1_ = nullptr;

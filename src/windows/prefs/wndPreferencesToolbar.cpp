@@ -105,32 +105,11 @@ int64_t wndPreferences::PaneHeight(int64_t pane) const {
 
 // A pane without an entry (the empty page) keeps the title, the highlight and the height.
 void wndPreferences::ChangeTitle(int64_t pane, bool animate, bool) {
-    const int64_t width = Width();
     const PaneEntry* entry = EntryOfPane(pane);
     const int64_t height = entry ? PaneHeight(pane) : Height();
     if (entry) {
         SetTitle(entry->title);
         xToolbar_->SetButtonHighlighted(entry->identifier, true);
     }
-    const bool sizeDiffers = Height() != height || Width() != width;
-    if (animate) {
-        if (panMain_->Value() == pane) return;
-        if (sizeDiffers) {
-            ShowPaneAnimated(pane, width, height);
-            return;
-        }
-    } else if (sizeDiffers) {
-        SetWidth(width);
-        SetHeight(height);
-    }
-    panMain_->SetValue(pane);
-}
-
-// The blank last page stands in while the window changes height, so no pane is seen cut off
-// or stretched.
-void wndPreferences::ShowPaneAnimated(int64_t pane, int64_t width, int64_t height) {
-    panMain_->SetValue(panMain_->PanelCount() - 1);
-    SetWidth(width);
-    SetHeight(height);
-    panMain_->SetValue(pane);
+    ToolbarPanes::ShowPane(*this, *panMain_, pane, height, animate);
 }
