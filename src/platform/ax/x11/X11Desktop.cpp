@@ -367,7 +367,7 @@ std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
     std::vector<workspace::RunningApplication> applications;
     for (int64_t pid : pids) {
         const Identity identity = IdentityOf(pid);
-        applications.push_back({pid, identity.bundleId, identity.name, ExecutablePath(pid)});
+        applications.push_back({pid, identity.bundleId, identity.name, identity.executable});
     }
     return applications;
 }
@@ -459,7 +459,7 @@ Desktop::Identity Desktop::IdentityOf(int64_t pid) {
     if (const auto cached = identities_.find(pid); cached != identities_.end())
         return cached->second;
     std::vector<xcb_window_t> windows = WindowsOf(pid);
-    Identity identity{"", ProcessName(pid)};
+    Identity identity{"", ProcessName(pid), ExecutablePath(pid)};
     if (windows.empty()) return identity;
 
     const xcb_window_t window = windows.front();

@@ -68,6 +68,7 @@ private:
     struct Identity {
         std::string bundleId;
         std::string name;
+        std::string executable;
     };
 
     explicit Desktop(std::unique_ptr<Connection> connection);
