@@ -15,6 +15,7 @@
 #include "app/Startup.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
+#include "core/ShellHooks.h"
 #include "engine/CoreAccessibility.h"
 #include "engine/CoreEngine.h"
 #include "engine/NSNotificationObserverTVX.h"
@@ -51,7 +52,12 @@ App& App::Current() {
 App::App()
     : majorVersion_(ORVANEL_VERSION_MAJOR),
       minorVersion_(ORVANEL_VERSION_MINOR),
-      bugVersion_(ORVANEL_VERSION_BUGFIX) {}
+      bugVersion_(ORVANEL_VERSION_BUGFIX) {
+    // The model below reaches the version, the debug flag and the quit road only through these.
+    ShellHooks::SetShortVersion([] { return App::Current().ShortVersion(); });
+    ShellHooks::SetDebugMode([] { return Startup::CachedDebugMode; });
+    ShellHooks::SetQuit([] { App::Current().Terminate(); });
+}
 
 std::string App::ShortVersion() const {
     return std::to_string(majorVersion_) + "." + std::to_string(minorVersion_) + "." +

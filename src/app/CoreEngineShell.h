@@ -1,6 +1,12 @@
-// The shell's share of the engine module: the login item that follows "StartAtLogin", and the
-// openers of the main window and the program log.
+// The shell's share of the engine module: the login item that follows "StartAtLogin", the
+// openers of the main window and the program log, and the running-application menu.
 #pragma once
+
+#include <memory>
+
+namespace fw {
+class MenuItem;
+}
 
 namespace CoreEngine {
 
@@ -13,5 +19,9 @@ void LoginItemSetStatus();
 void ShowMainWindow();
 // Shows the open program log window, or opens one.
 void ShowProgramLog();
+// Puts a new menu into the variable, whatever it held: one item per running application,
+// sorted by name and then bundle identifier, with the name as text, the bundle identifier as
+// the tag (text) and the application's icon.
+void PopulateAppPopup(std::shared_ptr<fw::MenuItem>& menu);
 
 }  // namespace CoreEngine

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/App.h"
+#include "core/ShellHooks.h"
 #include "core/UniversalExtension.h"
 #include "fw/Exceptions.h"
 #include "engine/LocalPreferences.h"
@@ -61,7 +61,7 @@ void Load() {
 }
 
 void Save() {
-    SetPrefsValue("LastVersion", App::Current().ShortVersion());
+    SetPrefsValue("LastVersion", ShellHooks::ShortVersion());
     SetPrefsValue("LastSKU", "Orvanel");
     LocalPreferences::SaveLocalPreferences();
     Synchronize();

@@ -3,13 +3,13 @@
 #include <array>
 #include <strings.h>
 
-#include "app/App.h"
-#include "app/Startup.h"
 #include "core/CoreFoundationExtension.h"
 #include "core/CorePreferences.h"
+#include "core/ShellHooks.h"
 #include "core/UniversalExtension.h"
 #include "fw/Dictionary.h"
 #include "fw/Exceptions.h"
+#include "platform/bundle/Bundle.h"
 #include "platform/sysinfo/SystemInfo.h"
 
 namespace GlobalMethods {
@@ -96,7 +96,7 @@ std::vector<std::string> GetUserInfo() {
 }
 
 std::string GetBundleName() {
-    const auto bundle = App::Current().MainBundle();
+    const auto bundle = platform::Bundle::Main();
     if (!bundle) return "Orvanel";
     const fw::PlistValueRef name = bundle->InfoValue("CFBundleName");
     if (!name) return "Orvanel";
@@ -108,10 +108,12 @@ int64_t GetMenuBarHeight() { return platform::SystemInfo::WorkAreaTopInset(); }
 bool DebuggingEnabledTVX() {
     if (!CorePreferences::dPreferenceDefaults)
         CorePreferences::dPreferenceDefaults = fw::Dictionary::Make();
-    return Startup::CachedDebugMode;
+    return ShellHooks::DebugMode();
 }
 
-void ForceQuit() { App::Current().Terminate(); }
+void ForceQuit() {
+    ShellHooks::Quit();
+}
 
 int64_t Win32FixFontSize(const std::string& fontName, int64_t fontSize) { return fontSize; }
 

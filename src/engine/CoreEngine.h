@@ -11,10 +11,6 @@
 #include "engine/AppObserverTVX.h"
 #include "engine/LogEntry.h"
 
-namespace fw {
-class MenuItem;
-}
-
 namespace CoreEngine {
 
 // The program log, newest first, at most kLogCapacity entries; lives until the process ends.
@@ -40,11 +36,6 @@ void ShowUniversalNotice();
 // The notice window's work installs the call that shows it; until then the notice is one
 // line in the system log.
 void SetUniversalNoticePresenter(std::function<void()> presenter);
-
-// Puts a new menu into the variable, whatever it held: one item per running application,
-// sorted by name and then bundle identifier, with the name as text, the bundle identifier as
-// the tag (text) and the application's icon.
-void PopulateAppPopup(std::shared_ptr<fw::MenuItem>& menu);
 
 // Gives the preferences store the engine's watcher list; start-up calls it before the
 // preferences load. Later calls do nothing.

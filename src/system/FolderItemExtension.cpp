@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/App.h"
 #include "core/GlobalMethods.h"
 #include "fw/Exceptions.h"
 #include "fw/System.h"
+#include "platform/bundle/Bundle.h"
 
 namespace FolderItemExtension {
 
@@ -49,7 +49,7 @@ bool CanNameChild(const std::string& name) {
 }
 
 fw::FolderItemRef MainBundleFolder() {
-    const std::optional<platform::Bundle> bundle = App::Current().MainBundle();
+    const std::optional<platform::Bundle> bundle = platform::Bundle::Main();
     if (!bundle) return nullptr;
     return fw::FolderItem::Make(bundle->Folder());
 }

@@ -461,7 +461,6 @@ TEST_F(MainWindowTest, RendersToolbarRowsAndButtonBar) {
     main->lstWatchers()->SetListIndex(1);
     QApplication::processEvents();
     const QImage image = main->grab().toImage();
-    ASSERT_TRUE(image.save("/tmp/orvanel-main-window.png"));
 
     const QPoint content = main->ContentArea()->mapTo(main, QPoint(0, 0));
     const auto darkPixels = [&](const UtilityButtonBar& segment) {

@@ -281,7 +281,6 @@ TEST_P(WindowOverlayLookTest, ShowsThePictureThroughTheMask) {
     EXPECT_EQ(overlay.Translucent(), compositing);
 
     const QImage shown = overlay.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    shown.save(QString("/tmp/hh/overlay-%1.png").arg(compositing ? "veil" : "edge"));
     EXPECT_EQ(shown.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
     if (compositing) {
         EXPECT_EQ(qAlpha(shown.pixel(1, 1)), 0x77);

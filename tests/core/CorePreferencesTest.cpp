@@ -4,8 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include "app/App.h"
 #include "core/CorePreferences.h"
+#include "core/ShellHooks.h"
 #include "engine/LocalPreferences.h"
 #include "fw/PlistXml.h"
 #include "platform/prefs/Preferences.h"
@@ -42,6 +42,7 @@ protected:
     void SetUp() override { StartRun(); }
     void TearDown() override {
         LocalPreferences::SetWatcherList(nullptr);
+        ShellHooks::SetShortVersion(nullptr);
         CorePreferences::ResetForTesting();
         platform::Preferences::ResetForTesting();
     }
@@ -263,6 +264,7 @@ TEST_F(CorePreferencesTest, SampleWatcherOnlyOnTheFirstRunAndStoredListInOrder) 
 }
 
 TEST_F(CorePreferencesTest, SaveStoresTheVersionKeysBeforeTheWatcherList) {
+    ShellHooks::SetShortVersion([] { return "4.5.6"; });
     CorePreferences::Load();
     bool versionOnDiskFirst = false;
     list_->onSave = [&] {
@@ -270,7 +272,7 @@ TEST_F(CorePreferencesTest, SaveStoresTheVersionKeysBeforeTheWatcherList) {
     };
     CorePreferences::Save();
     EXPECT_TRUE(versionOnDiskFirst);
-    EXPECT_EQ(OnDisk("LastVersion")->Str(), App::Current().ShortVersion());
+    EXPECT_EQ(OnDisk("LastVersion")->Str(), "4.5.6") << "the shell's version";
     EXPECT_EQ(OnDisk("LastSKU")->Str(), "Orvanel");
     ASSERT_NE(OnDisk("WatchersArray"), nullptr);
 

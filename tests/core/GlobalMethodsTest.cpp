@@ -1,10 +1,9 @@
 // System queries, the tolerant Boolean and version comparison.
 #include <gtest/gtest.h>
 
-#include "app/App.h"
-#include "app/Startup.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
+#include "core/ShellHooks.h"
 #include "fw/Dictionary.h"
 #include "fw/MemoryBlock.h"
 #include "platform/bundle/Bundle.h"
@@ -137,8 +136,8 @@ protected:
 TEST_F(BundleNameTest, NameComesFromTheInformationDictionary) {
     const auto bundle = MakeBundle(Info("<key>CFBundleName</key><string>Orvanel Beta</string>"));
     EXPECT_EQ(GlobalMethods::GetBundleName(), "Orvanel Beta");
-    ASSERT_TRUE(App::Current().MainBundle());
-    EXPECT_EQ(App::Current().MainBundle()->Folder(), bundle);
+    ASSERT_TRUE(platform::Bundle::Main());
+    EXPECT_EQ(platform::Bundle::Main()->Folder(), bundle);
 }
 
 TEST_F(BundleNameTest, MissingBundleOrKeyGivesTheProductName) {
@@ -147,7 +146,7 @@ TEST_F(BundleNameTest, MissingBundleOrKeyGivesTheProductName) {
     MakeBundle("");
     EXPECT_EQ(GlobalMethods::GetBundleName(), "Orvanel");
     platform::Bundle::SetExecutableForTesting(dir_.Path() / "bin/orvanel");
-    EXPECT_FALSE(App::Current().MainBundle());
+    EXPECT_FALSE(platform::Bundle::Main());
     EXPECT_EQ(GlobalMethods::GetBundleName(), "Orvanel");
 }
 
@@ -169,22 +168,28 @@ TEST(GlobalMethodsTest, MenuBarHeightIsTheWorkAreaTopInset) {
     EXPECT_GE(GlobalMethods::GetMenuBarHeight(), 0);
 }
 
-TEST(GlobalMethodsTest, DebugFlagIsFixedByTheFirstStartupStage) {
+// The debug flag and the quit road belong to the shell above the model; without one, debugging
+// is off and a quit request is dropped.
+TEST(GlobalMethodsTest, DebugFlagAndQuitComeFromTheShell) {
     testsupport::TempHome home;
     CorePreferences::ResetForTesting();
     platform::Preferences::ResetForTesting();
     CorePreferences::SetPrefsValue("ShowDebugMenu", true, false);
-    EXPECT_FALSE(GlobalMethods::DebuggingEnabledTVX());
+    EXPECT_FALSE(GlobalMethods::DebuggingEnabledTVX()) << "the stored setting is not the flag";
     EXPECT_NE(CorePreferences::dPreferenceDefaults, nullptr) << "the query makes an empty table";
+    GlobalMethods::ForceQuit();
 
-    auto options = std::make_shared<StartupOptionsTVX>();
-    options->CheckInventory = false;
-    ASSERT_TRUE(Startup::LoadEssentials(options));
-    EXPECT_NE(GlobalMethods::MasterRandom, nullptr);
+    bool debugging = true;
+    int quits = 0;
+    ShellHooks::SetDebugMode([&] { return debugging; });
+    ShellHooks::SetQuit([&] { ++quits; });
     EXPECT_TRUE(GlobalMethods::DebuggingEnabledTVX());
-    CorePreferences::SetPrefsValue("ShowDebugMenu", false, false);
-    EXPECT_TRUE(GlobalMethods::DebuggingEnabledTVX()) << "switching takes effect at next start";
-    Startup::CachedDebugMode = false;
+    debugging = false;
+    EXPECT_FALSE(GlobalMethods::DebuggingEnabledTVX()) << "read at each question";
+    GlobalMethods::ForceQuit();
+    EXPECT_EQ(quits, 1);
+    ShellHooks::SetDebugMode(nullptr);
+    ShellHooks::SetQuit(nullptr);
     CorePreferences::ResetForTesting();
     platform::Preferences::ResetForTesting();
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CoreEngine.h"
+#include "app/CoreEngineShell.h"
 #include "fw/MenuItem.h"
 #include "platform/workspace/Workspace.h"
 #include "support/TestEnv.h"

@@ -350,7 +350,6 @@ TEST_F(WindowTest, SampleWindowRendersMenuBarAndControls) {
     window->Show();
     QCoreApplication::processEvents();
     const QImage image = window->grab().toImage();
-    image.save("/tmp/k/sample-window.png");
     const int menuHeight = window->menuBar()->height();
     ASSERT_GT(menuHeight, 0);
     EXPECT_EQ(image.height(), menuHeight + 200);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
+#include "core/ShellHooks.h"
 #include "fw/System.h"
 #include "fw/XmlDocument.h"
 #include "support/TestEnv.h"
@@ -61,7 +61,7 @@ std::string PathOf(const fw::FolderItemRef& file) {
 
 class SmartFolderItemTest : public testing::Test {
 protected:
-    void TearDown() override { Startup::CachedDebugMode = false; }
+    void TearDown() override { ShellHooks::SetDebugMode(nullptr); }
 
     fw::FolderItemRef MakeFile(const std::string& name, const std::string& content = "x") {
         testsupport::WriteFile(dir_.Path() / name, content);
@@ -205,7 +205,7 @@ TEST_F(SmartFolderItemTest, UpdateTakesAnExistingFile) {
 }
 
 TEST_F(SmartFolderItemTest, LocationsAreTriedInOrderWhileNoFileIsFound) {
-    Startup::CachedDebugMode = true;
+    ShellHooks::SetDebugMode([] { return true; });
     const std::string url = "Restoring file from URL path";
     const std::string shell = "Restoring file from shell path";
     const std::string native = "Restoring file from native path";
@@ -263,7 +263,7 @@ TEST_F(SmartFolderItemTest, ALocationHoldingANulCharacterIsSkipped) {
     reference->LocateShellPath = std::string(1, '\0') + other->NativePath();
     reference->LocatePath = other->NativePath();
 
-    Startup::CachedDebugMode = true;
+    ShellHooks::SetDebugMode([] { return true; });
     const fw::FolderItemRef found = reference->GetFile();
     EXPECT_EQ(log_.Lines(), std::vector<std::string>{"Restoring file from native path"});
     EXPECT_EQ(PathOf(found), other->NativePath());

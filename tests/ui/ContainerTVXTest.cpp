@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "app/Startup.h"
 #include "fw/Canvas.h"
 #include "fw/Label.h"
@@ -97,6 +98,7 @@ public:
 
 class ContainerTVXTest : public testing::Test {
 protected:
+    void SetUp() override { App::Current(); }  // its hooks let the model read the debug flag
     void TearDown() override {
         Startup::CachedDebugMode = false;
         for (fw::Window* window : fw::Window::OpenWindows()) window->Close();

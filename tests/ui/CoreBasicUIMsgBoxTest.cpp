@@ -172,7 +172,6 @@ TEST_F(MsgBoxTest, WindowNeverGrowsPastTheAvailableHeightAndTheTextScrolls) {
     QApplication::processEvents();
     EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
     const QImage image = host->grab().toImage();
-    image.save("/tmp/o-msgbox-scrolling.png");
     EXPECT_EQ(image.height(), host->Height() * image.devicePixelRatio());
 }
 
@@ -186,7 +185,6 @@ TEST_F(MsgBoxTest, RenderedMessageShowsIconTextAndButton) {
     host->Show();
     QApplication::processEvents();
     const QImage image = host->grab().toImage();
-    image.save("/tmp/o-msgbox.png");
     QApplication::setWindowIcon(QIcon());
 
     ccMsgBox& panel = *host->ctnMsgBox();

@@ -85,7 +85,6 @@ TEST_F(SampleWindowRenderTest, MenuBarToolbarAndControlsDrawWhereTheyBelong) {
     window->Show("", false);
     QCoreApplication::processEvents();
     const QImage image = window->grab().toImage();
-    ASSERT_TRUE(image.save("/tmp/orvanel-sample-window-toolbar.png"));
 
     const int menuBottom = window->menuBar()->geometry().bottom();
     QToolBar* view = window->toolbar->xMacToolbar->View();

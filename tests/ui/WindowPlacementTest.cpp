@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "app/Startup.h"
 #include "fw/Clock.h"
 #include "fw/Screen.h"
@@ -73,7 +74,10 @@ std::ostream& operator<<(std::ostream& out, const Frame& f) {
 
 class WindowPlacementTest : public testing::Test {
 protected:
-    void SetUp() override { UseScreens({MakeScreen(0, 0, 2560, 1800, 25)}); }
+    void SetUp() override {
+        App::Current();  // its hooks let the model read the debug flag
+        UseScreens({MakeScreen(0, 0, 2560, 1800, 25)});
+    }
     void TearDown() override {
         fw::Screen::SetScreensForTesting(std::nullopt);
         fw::SetMicrosecondsSourceForTesting(nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "app/Startup.h"
 #include "fw/BevelButton.h"
 #include "fw/Canvas.h"
@@ -26,7 +27,10 @@ class CheckWindow : public WindowTVX {};
 
 class ControlHeightsTest : public testing::Test {
 protected:
-    void SetUp() override { Startup::CachedDebugMode = true; }
+    void SetUp() override {
+        App::Current();  // its hooks let the model read the debug flag
+        Startup::CachedDebugMode = true;
+    }
     void TearDown() override {
         Startup::CachedDebugMode = false;
         window_->Close();

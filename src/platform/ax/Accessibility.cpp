@@ -1,8 +1,5 @@
 #include "platform/ax/Accessibility.h"
 
-#include "platform/ax/DefaultDesktop.h"
-#include "platform/ax/x11/X11Desktop.h"
-
 namespace platform::ax {
 
 Value Value::MakePoint(float x, float y) {
@@ -64,75 +61,6 @@ Value Value::MakeElement(ElementRef element) {
     value.type = Type::Element;
     value.element = std::move(element);
     return value;
-}
-
-namespace {
-
-// Stands in when no X display can be opened: nothing is available, no application runs.
-class NoDesktop : public Service, public workspace::Service, public windowlist::Service {
-public:
-    bool Available() override { return false; }
-    bool APIEnabled() override { return false; }
-    bool IsProcessTrusted(bool) override { return false; }
-    ElementRef SystemWideElement() override { return nullptr; }
-    ElementRef ApplicationElement(int64_t) override { return nullptr; }
-    std::optional<Value> AttributeValue(const ElementRef&, const std::string&,
-                                        int64_t* error) override {
-        if (error) *error = kAPIDisabled;
-        return std::nullopt;
-    }
-    int64_t SetAttributeValue(const ElementRef&, const std::string&, const Value&) override {
-        return kAPIDisabled;
-    }
-    std::shared_ptr<Observer> NewObserver() override { return std::make_shared<NoObserver>(); }
-
-    std::vector<workspace::RunningApplication> RunningApplications() override { return {}; }
-    void AddObserver(const std::string&, Handler) override {}
-
-    std::vector<windowlist::WindowInfo> Windows() override { return {}; }
-    std::optional<windowlist::WindowInfo> Window(uint64_t) override { return std::nullopt; }
-    uint64_t WindowNumberAtPoint(double, double, uint64_t) override { return 0; }
-    void PointerPosition(double& x, double& y) override { x = y = 0; }
-
-private:
-    class NoObserver : public Observer {
-    public:
-        int64_t Create(int64_t) override { return kAPIDisabled; }
-        int64_t AddNotification(const ElementRef&, const std::string&) override {
-            return kAPIDisabled;
-        }
-    };
-};
-
-template <class Desktop>
-DefaultDesktop ServicesOf(const std::shared_ptr<Desktop>& desktop) {
-    return DefaultDesktop{desktop, desktop, desktop};
-}
-
-DefaultDesktop OpenDefaultDesktop() {
-    if (auto desktop = x11::Desktop::Open()) return ServicesOf(desktop);
-    return ServicesOf(std::make_shared<NoDesktop>());
-}
-
-std::shared_ptr<Service>& Installed() {
-    static std::shared_ptr<Service> installed;
-    return installed;
-}
-
-}  // namespace
-
-const DefaultDesktop& TheDefaultDesktop() {
-    static const DefaultDesktop desktop = OpenDefaultDesktop();
-    return desktop;
-}
-
-Service& Current() {
-    if (Installed()) return *Installed();
-    return *TheDefaultDesktop().accessibility;
-}
-
-void Install(std::shared_ptr<Service> service) {
-    Installed() = std::move(service);
 }
 
 }  // namespace platform::ax

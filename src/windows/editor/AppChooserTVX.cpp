@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <memory>
 
-#include "engine/CoreEngine.h"
+#include "app/CoreEngineShell.h"
 #include "fw/BevelButton.h"
 #include "fw/MenuItem.h"
 #include "fw/TextField.h"

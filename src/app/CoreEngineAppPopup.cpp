@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/CoreEngine.h"
+#include "app/CoreEngineShell.h"
 #include "fw/FolderItem.h"
 #include "fw/MenuItem.h"
 #include "fw/Picture.h"
