@@ -1,6 +1,5 @@
 #include "windows/prefs/ccSoftwareUpdate.h"
 
-#include "app/PendingServices.h"
 #include "core/CorePreferences.h"
 #include "core/ExtensionDate.h"
 #include "core/GlobalLocalization.h"
@@ -10,6 +9,7 @@
 #include "fw/ProgressBar.h"
 #include "fw/PushButton.h"
 #include "fw/Separator.h"
+#include "services/update/UpdateCheck.h"
 #include "ui/controls/CheckboxTVX.h"
 
 namespace {
