@@ -26,8 +26,11 @@ void SoftwareUpdateProgress(int64_t value, int64_t maximum, bool inProgress,
                             const std::string& text) {
     for (fw::Window* window : fw::Window::OpenWindows()) {
         if (dynamic_cast<WindowTVX*>(window) == nullptr) continue;
-        for (ccSoftwareUpdate* pane : window->findChildren<ccSoftwareUpdate*>()) {
-            pane->UpdateFromStatus(value, maximum, inProgress, text);
+        // The pane class has no meta-object of its own, so it is told apart by its C++ type.
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (auto* pane = dynamic_cast<ccSoftwareUpdate*>(child)) {
+                pane->UpdateFromStatus(value, maximum, inProgress, text);
+            }
         }
     }
 }

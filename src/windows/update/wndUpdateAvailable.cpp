@@ -217,6 +217,10 @@ void wndUpdateAvailable::OnPaint(fw::Graphics& g) {
     g.SetForeColor(before);
 }
 
+std::string wndUpdateAvailable::PublicKey() const {
+    return services::UpdatePublicKey();
+}
+
 void wndUpdateAvailable::OnClose() {
     CancelDownload("Cancelled");
 }
@@ -382,10 +386,9 @@ void wndUpdateAvailable::SignatureArrived(const fw::FolderItemRef& file) {
 
 void wndUpdateAvailable::InstallStep() {
     const bool present = DownloadedFile && DownloadedFile->Exists();
-    const bool verified =
-        present && signatureFile_ &&
-        UpdateInstall::VerifySignature(DownloadedFile->NativePath(), signatureFile_->NativePath(),
-                                       services::UpdatePublicKey());
+    const bool verified = present && signatureFile_ &&
+                          UpdateInstall::VerifySignature(DownloadedFile->NativePath(),
+                                                         signatureFile_->NativePath(), PublicKey());
     if (!verified) {
         // A file that is not the maker's is never installed, nor left for the user to run.
         if (present) RemoveFile(DownloadedFile);

@@ -66,6 +66,8 @@ public:
     static constexpr const char* kCaptionInstall = "Quit && Install";
 
 protected:
+    // The key downloads must be signed with: the build's.
+    virtual std::string PublicKey() const;
     void OnOpen() override;
     void OnPaint(fw::Graphics& g) override;
     void OnClose() override;
