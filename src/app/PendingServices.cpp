@@ -10,12 +10,6 @@ void NotYetAvailable(const std::string& operation) {
 
 }  // namespace
 
-namespace CoreWhiteLabel {
-void StartupExtras() {
-    NotYetAvailable("Menu of other applications");
-}
-}  // namespace CoreWhiteLabel
-
 namespace BugReporter {
 void Initialize() {
     NotYetAvailable("Crash reserve");

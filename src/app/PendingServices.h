@@ -1,7 +1,7 @@
 // The operations that start-up, the menus and the main window call in subsystems that are not
-// built yet (the watcher editor, the preferences window, software update and web notices, the
-// bug reporter). Each stands under the name its owner will give it and, until that owner lands,
-// writes one line to the system log and does nothing else.
+// built yet (the watcher editor, the preferences window, the bug reporter). Each stands under
+// the name its owner will give it and, until that owner lands, writes one line to the system log
+// and does nothing else.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,6 @@ class WindowWatcherTVX;
 namespace CoreWhiteLabel {
 // Opens the preferences window, or brings the open one forward (defined with that window).
 void ShowPreferencesWindow();
-// The menu of the maker's other installed applications.
-void StartupExtras();
 }  // namespace CoreWhiteLabel
 
 namespace BugReporter {

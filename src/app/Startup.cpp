@@ -23,6 +23,7 @@
 #include "services/update/WebNotices.h"
 #include "system/FolderItemExtension.h"
 #include "ui/window/CoreBasicUI.h"
+#include "windows/update/BusinessAppMenu.h"
 #include "windows/update/UpdateWindows.h"
 
 namespace Startup {
