@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "platform/desktopentry/DesktopEntryFiles.h"
@@ -43,7 +44,7 @@ std::optional<fs::path> EntryFile(const std::string& domain) {
 // The program the command starts, as a canonical path ("" when it cannot be found).
 fs::path ProgramOf(const std::vector<std::string>& command) {
     const QString found = QStandardPaths::findExecutable(QString::fromStdString(command.front()));
-    const fs::path program = found.isEmpty() ? fs::path(command.front()) : found.toStdString();
+    const fs::path program = fs::path(found.isEmpty() ? command.front() : found.toStdString());
     std::error_code error;
     const fs::path canonical = fs::canonical(program, error);
     return error ? fs::path() : canonical;
