@@ -9,6 +9,7 @@
 #include "services/update/ServiceAddresses.h"
 #include "services/update/UpdateCheck.h"
 #include "support/LocalHttpServer.h"
+#include "support/LocalTlsServer.h"
 
 namespace {
 
@@ -153,6 +154,25 @@ TEST_F(LegacyUpdateEngineTest, OurOwnDisconnectionStoresNothingButStillResetsThe
     EXPECT_EQ(LastMessage(), "kept");
     ASSERT_FALSE(hooks_.progress.empty());
     EXPECT_EQ(hooks_.progress.back(), (Progress{0, 0, false, ""}));
+}
+
+TEST_F(LegacyUpdateEngineTest, TheFeedComesOverHttpsFromAServerWhoseCertificateIsTrusted) {
+    testsupport::TempDir folder;
+    testsupport::LocalTlsServer tls(folder.Path());
+    if (!tls.Running()) GTEST_SKIP() << "openssl cannot run a test server here";
+    tls.Serve("feed", 200, {{"Content-Type", "text/xml"}}, Feed(Shifted(1)));
+
+    // A server that cannot prove who it is drives nothing.
+    engine_.Get(tls.Url("/feed"));
+    ASSERT_TRUE(WaitUntil([&] { return !engine_.Busy(); }));
+    EXPECT_TRUE(hooks_.offers.empty());
+    EXPECT_EQ(LastMessage(), "Error: Unknown Socket Error");
+
+    engine_.UseCertificateAuthorityFileForTesting(tls.CertificateFile());
+    engine_.Get(tls.Url("/feed"));
+    ASSERT_TRUE(WaitUntil([&] { return !engine_.Busy(); }));
+    ASSERT_EQ(hooks_.offers.size(), 1u);
+    EXPECT_EQ(hooks_.offers[0].version, Shifted(1));
 }
 
 class UpdateDispatchTest : public LegacyUpdateEngineTest {

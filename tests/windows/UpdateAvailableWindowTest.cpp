@@ -12,6 +12,7 @@
 #include "platform/prefs/Preferences.h"
 #include "services/UpdateTestSupport.h"
 #include "support/LocalHttpServer.h"
+#include "support/LocalTlsServer.h"
 #include "system/HTTPSocketTVX.h"
 #include "ui/controls/CheckboxTVX.h"
 #include "windows/prefs/ccSoftwareUpdate.h"
@@ -168,6 +169,33 @@ TEST_F(UpdateAvailableWindowTest, ASignedDownloadFollowsRedirectsAndIsInstalled)
                                                "open " + installed.string(), "quit"}));
     EXPECT_TRUE(hooks_.messages.empty());
     EXPECT_EQ(fw::Window::FirstOpen<wndUpdateAvailable>(), nullptr) << "the window closed";
+}
+
+TEST_F(UpdateAvailableWindowTest, ASignedDownloadOverHttpsIsInstalled) {
+    if (!ours_.Usable()) GTEST_SKIP() << "minisign is not installed";
+    testsupport::TempDir folder;
+    testsupport::LocalTlsServer tls(folder.Path());
+    if (!tls.Running()) GTEST_SKIP() << "openssl cannot run a test server here";
+    const fs::path payload = keys_.Path() / "Orvanel-9.0.tar.gz";
+    testsupport::WriteFile(payload, "bytes over tls");
+    ASSERT_TRUE(ours_.Sign(payload));
+    tls.Serve("get", 302, {{"Location", "/Orvanel-9.0.tar.gz"}}, "");
+    tls.Serve("get.minisig", 200, {}, testsupport::ReadFile(payload.string() + ".minisig"));
+    tls.Serve("Orvanel-9.0.tar.gz", 200, {}, "bytes over tls");
+
+    auto* window = fw::Window::Create<TestUpdateWindow>();
+    window->key = ours_.PublicKeyLine();
+    window->sktDownload()->UseCertificateAuthorityFileForTesting(tls.CertificateFile());
+    UpdateHooks::UpdateOffer offer;
+    offer.version = "9.0";
+    offer.downloadURL = tls.Url("/get");
+    window->Fill(offer);
+    window->Show("", true);
+    ASSERT_EQ(Download(*window), "Quit && Install");
+    window->btnDownload()->Push();
+    const fs::path installed = Downloads() / "Orvanel-9.0.tar.gz";
+    EXPECT_EQ(testsupport::ReadFile(installed), "bytes over tls");
+    EXPECT_EQ(done_.back(), "quit");
 }
 
 TEST_F(UpdateAvailableWindowTest, AFileWithoutAValidSignatureIsNeitherMovedNorOpened) {
