@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CorePreferences.h"
+#include "fw/System.h"
 #include "platform/bundle/Bundle.h"
 #include "services/UpdateTestSupport.h"
 #include "services/update/ServiceAddresses.h"
@@ -131,6 +132,33 @@ TEST(UpdaterSetUpTest, AFrameworkInTheBundleIsLoadedAndConfigured) {
     EXPECT_NE(CoreBasicUI::xUpdateChecker, nullptr) << "the feed check is made as well";
     UpdateCheck::SetAutomaticChecks(true);
     EXPECT_TRUE(made->automatic);
+    UpdateCheck::ResetForTesting();
+}
+
+TEST(UpdaterSetUpTest, AFrameworkThatFailsToLoadIsReportedInDetail) {
+    testsupport::TempDir dir;
+    const std::filesystem::path bundle = dir.Path() / "Orvanel.app";
+    testsupport::WriteFile(bundle / "Contents/MacOS/Orvanel", "");
+    std::filesystem::create_directories(bundle / "Contents/Frameworks/Sparkle.framework");
+    platform::Bundle::SetExecutableForTesting(bundle / "Contents/MacOS/Orvanel");
+    UpdaterFrameworkLoader::SetForTesting(
+        [](const fw::FolderItemRef&) -> std::unique_ptr<UpdaterFramework> {
+            throw UpdaterException("NSInvalidArgumentException", "bad bundle", "cannot load",
+                                   {"frame one", "frame two"});
+        });
+    HookRecorder hooks;
+    fw::System::LogCapture log;
+    EXPECT_FALSE(UpdateCheck::ConfigureSU(true, true));
+    UpdaterFrameworkLoader::SetForTesting(
+        [](const fw::FolderItemRef&) { return std::unique_ptr<UpdaterFramework>(); });
+    platform::Bundle::SetExecutableForTesting(std::nullopt);
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Failed to load Sparkle updater framework!"}));
+    EXPECT_EQ(hooks.messages,
+              (std::vector<std::string>{
+                  "Failed to load Sparkle updater framework!\n\nError Name: "
+                  "\nNSInvalidArgumentException\n\nError Message: \ncannot load\n\nError "
+                  "Reason: \nbad bundle\n\nProgram Stack: \nframe one\nframe two"}));
+    EXPECT_NE(CoreBasicUI::xUpdateChecker, nullptr) << "the feed check serves instead";
     UpdateCheck::ResetForTesting();
 }
 

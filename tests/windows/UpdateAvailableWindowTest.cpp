@@ -5,11 +5,13 @@
 
 #include <filesystem>
 
+#include "app/App.h"
 #include "app/PendingServices.h"
 #include "core/CorePreferences.h"
 #include "fw/Label.h"
 #include "fw/PushButton.h"
 #include "platform/prefs/Preferences.h"
+#include "services/ServiceConfig.h"
 #include "services/UpdateTestSupport.h"
 #include "support/LocalHttpServer.h"
 #include "support/LocalTlsServer.h"
@@ -274,6 +276,17 @@ TEST_F(UpdateAvailableWindowTest, AHostileFileNameFromTheServerIsCleaned) {
         names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"evil.sh"}));
+}
+
+TEST_F(UpdateAvailableWindowTest, WithoutADownloadAddressTheMakersSiteOpensInstead) {
+    std::vector<std::string> opened;
+    App::SetUrlOpenerForTesting([&](const std::string& url) { opened.push_back(url); });
+    auto* window = Open("");
+    window->btnDownload()->Push();
+    App::SetUrlOpenerForTesting(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{services::ServiceURL()}));
+    EXPECT_EQ(fw::Window::FirstOpen<wndUpdateAvailable>(), nullptr);
+    EXPECT_TRUE(server_.Requests().empty());
 }
 
 TEST_F(UpdateAvailableWindowTest, StopReturnsToDownloadAtOnce) {
