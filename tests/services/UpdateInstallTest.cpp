@@ -74,6 +74,12 @@ TEST(UpdateInstallTest, TheTargetIsDownloadsThenDesktopNeverHome) {
     EXPECT_EQ(UpdateInstall::TargetFolder(), home.Path() / "Fetched");
     EXPECT_TRUE(fs::is_directory(home.Path() / "Fetched"));
 
+    // A Downloads folder that is the home folder itself is passed over for the Desktop.
+    fs::create_directories(home.Path() / "Desk");
+    WriteFile(home.ConfigHome() / "user-dirs.dirs",
+              "XDG_DOWNLOAD_DIR=\"$HOME/\"\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n");
+    EXPECT_EQ(UpdateInstall::TargetFolder(), home.Path() / "Desk");
+
     WriteFile(home.ConfigHome() / "user-dirs.dirs",
               "XDG_DOWNLOAD_DIR=\"$HOME/\"\nXDG_DESKTOP_DIR=\"$HOME/\"\n");
     EXPECT_EQ(UpdateInstall::TargetFolder(), std::nullopt) << "never the bare home folder";

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <filesystem>
 
+#include "app/App.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalLocalization.h"
 #include "fw/Colors.h"
@@ -21,8 +22,6 @@
 #include "ui/controls/CheckboxTVX.h"
 #include "ui/controls/HTMLViewerTVX.h"
 #include "windows/update/UpdateWindows.h"
-
-#include "app/App.h"
 
 namespace {
 
