@@ -57,6 +57,7 @@ class UpdateAvailableWindowTest : public updatetest::PrefsTest {
 protected:
     void SetUp() override {
         PrefsTest::SetUp();
+        fs::permissions(runtime_.Path(), fs::perms::owner_all);
         fs::create_directories(keys_.Path() / "ours");
         fs::create_directories(keys_.Path() / "theirs");
         UpdateWindows::SetInstallActionsForTesting(
@@ -98,7 +99,21 @@ protected:
                          Reply(200, testsupport::ReadFile(file.string() + ".minisig")));
     }
     fs::path Downloads() const { return home_.Path() / "Downloads"; }
+    // The files left in the private folder that downloads are written to (the viewer's own
+    // pages, which end in "html", aside).
+    size_t TemporaryFiles() const {
+        std::error_code error;
+        size_t count = 0;
+        for (fs::directory_iterator it(runtime_.Path() / "Orvanel", error), end;
+             !error && it != end; it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (!name.ends_with("html")) ++count;
+        }
+        return count;
+    }
 
+    testsupport::TempDir runtime_;
+    testsupport::ScopedEnv runtimeVariable_{"XDG_RUNTIME_DIR", runtime_.Path().string()};
     testsupport::LocalHttpServer server_;
     updatetest::HookRecorder hooks_;
     testsupport::TempDir keys_;
@@ -257,6 +272,7 @@ TEST_F(UpdateAvailableWindowTest, FailedDownloadsAreShownAndLeaveNoFile) {
         EXPECT_EQ(window->lblDownloadProgress()->Text(), c.status);
         EXPECT_TRUE(window->lblDownloadProgress()->isVisible());
         EXPECT_EQ(window->DownloadedFile, nullptr);
+        EXPECT_EQ(TemporaryFiles(), 0u) << "the partial file is removed";
         EXPECT_EQ(server_.Requests().size() - before, c.requests);
         window->Close();
     }

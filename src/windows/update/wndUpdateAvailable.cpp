@@ -282,7 +282,7 @@ void wndUpdateAvailable::CancelDownload(const std::string& reason) {
 }
 
 void wndUpdateAvailable::FailDownload(const std::string& reason) {
-    if (sktDownload_->IsConnected()) sktDownload_->Disconnect();
+    // Removed first: stopping the transfer lets go of the file references.
     RemoveFile(DownloadedFile);
     RemoveFile(signatureFile_);
     CancelDownload(reason);
