@@ -305,7 +305,7 @@ TEST_F(UpdateAvailableWindowTest, WithoutADownloadAddressTheMakersSiteOpensInste
     EXPECT_TRUE(server_.Requests().empty());
 }
 
-TEST_F(UpdateAvailableWindowTest, StopReturnsToDownloadAtOnce) {
+TEST_F(UpdateAvailableWindowTest, StopOrClosingEndsADownloadAtOnce) {
     HttpReply slow = Reply(200, "late");
     slow.delay = std::chrono::milliseconds(3000);
     server_.SetReply("/slow", slow);
@@ -317,6 +317,12 @@ TEST_F(UpdateAvailableWindowTest, StopReturnsToDownloadAtOnce) {
     EXPECT_EQ(window->btnDownload()->Caption(), "Download");
     EXPECT_FALSE(window->sktDownload()->IsConnected());
     EXPECT_FALSE(window->lblDownloadProgress()->isVisible());
+
+    // Closing the window stops a running download as well (the window goes later).
+    window->btnDownload()->Push();
+    ASSERT_TRUE(window->sktDownload()->IsConnected());
+    window->Close();
+    EXPECT_FALSE(window->sktDownload()->IsConnected());
 }
 
 }  // namespace
