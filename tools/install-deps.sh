@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb openbox trayer x11-utils
   python3
+  libsodium-dev minisign
 )
 
 missing=()

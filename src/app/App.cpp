@@ -25,10 +25,12 @@
 #include "fw/Window.h"
 #include "platform/ax/Accessibility.h"
 #include "platform/workspace/Workspace.h"
+#include "services/update/UpdateCheck.h"
 #include "ui/window/CoreBasicUI.h"
 #include "ui/window/CoreBasicUIWindowMenu.h"
 #include "ui/window/WindowTVX.h"
 #include "windows/main/StatusMenuEngine.h"
+#include "windows/update/wndVersionHistory.h"
 #include "windows/welcome/wndUniversal.h"
 #include "windows/welcome/wndWelcome.h"
 

@@ -10,27 +10,6 @@ void NotYetAvailable(const std::string& operation) {
 
 }  // namespace
 
-namespace CoreBasicUI {
-void ShowCheckForUpdates(const std::string&, bool automatic) {
-    NotYetAvailable(automatic ? "Automatic update check" : "Update check");
-}
-}  // namespace CoreBasicUI
-
-namespace CoreWhiteLabel {
-void ShowReleaseNotes() {
-    NotYetAvailable("Version history window");
-}
-void StartupExtras() {
-    NotYetAvailable("Menu of other applications");
-}
-void CreateWebNoticeChecker() {
-    NotYetAvailable("Web-notice checker");
-}
-void CheckForWebNotices() {
-    NotYetAvailable("Web-notice check");
-}
-}  // namespace CoreWhiteLabel
-
 namespace BugReporter {
 void Initialize() {
     NotYetAvailable("Crash reserve");
@@ -46,9 +25,3 @@ void HandleCrash(const std::string& kind, std::exception_ptr, const std::string&
     NotYetAvailable("Crash report (" + kind + ")");
 }
 }  // namespace BugReporter
-
-namespace PendingServices {
-void ConfigureUpdater() {
-    NotYetAvailable("Updater set-up");
-}
-}  // namespace PendingServices

@@ -10,7 +10,6 @@
 #include "app/App.h"
 #include "app/MenuItemAccessors.h"
 #include "app/PendingServices.h"
-#include "app/TimerCheckWebGlobal.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalLocalization.h"
 #include "core/GlobalMethods.h"
@@ -19,8 +18,13 @@
 #include "fw/System.h"
 #include "fw/Text.h"
 #include "platform/prefs/Preferences.h"
+#include "services/update/TimerCheckWebGlobal.h"
+#include "services/update/UpdateCheck.h"
+#include "services/update/WebNotices.h"
 #include "system/FolderItemExtension.h"
 #include "ui/window/CoreBasicUI.h"
+#include "windows/update/BusinessAppMenu.h"
+#include "windows/update/UpdateWindows.h"
 
 namespace Startup {
 
@@ -217,6 +221,7 @@ bool StandardInitialize() {
         fw::System::DebugLog("Debugging Enabled: " + GlobalMethods::GetBundleName());
     }
     if (!FreeSpaceCheck()) return false;
+    UpdateWindows::InstallHooks();
     CoreWhiteLabel::CreateWebNoticeChecker();
     FillHelpMenuTexts();
     if (!xStartupOptions->HasOnlineHelp) {
@@ -224,27 +229,32 @@ bool StandardInitialize() {
         RemoveFromMenuBar(HelpDividerSection4());
     }
     if (!ExecutableCheck() || !BuildDateCheck()) return false;
-    if (!xStartupOptions->UpdateCheckingAllowed) RemoveFromMenuBar(HelpCheckforUpdates());
-    PendingServices::ConfigureUpdater();
+    StandardInitialize_ConfigureSU();
     BugReporter::CrashLogCheck();
     CoreWhiteLabel::StartupExtras();
     return true;
 }
 
+void StandardInitialize_ConfigureSU() {
+    if (!xStartupOptions->UpdateCheckingAllowed) RemoveFromMenuBar(HelpCheckforUpdates());
+    SparkleLoaded = UpdateCheck::ConfigureSU(xStartupOptions->UpdateCheckingAllowed,
+                                             xStartupOptions->AllowSparkle);
+}
+
 void Finalize() {
-    xTimerCheckGlobalWeb = std::make_unique<TimerCheckWebGlobal>();
+    xTimerCheckGlobalWeb =
+        std::make_unique<TimerCheckWebGlobal>([] { return ApplicationStartupHandled; });
     const bool checkUpdates = CorePreferences::GetPrefsBoolValue("CheckUpdatesAtStartup") &&
                               xStartupOptions->UpdateCheckingAllowed;
     if (checkUpdates) CoreBasicUI::ShowCheckForUpdates("", true);
+    UpdateCheck::SetAutomaticChecks(checkUpdates);
     if (xStartupOptions->AllowAskToRate) CoreBasicUI::AskToRate();
     const bool checkNotices = xStartupOptions->WebNoticeCheckingAllowed &&
                               !CorePreferences::GetPrefsBoolValue("WebNoticesCheckDisabled");
     if (checkNotices) CoreWhiteLabel::CheckForWebNotices();
-    // Both checks repeat on the timer, so it runs whenever either of them is on.
-    if (checkNotices || checkUpdates) {
-        xTimerCheckGlobalWeb->SetPeriod(kNoticePeriodMs);
-        xTimerCheckGlobalWeb->SetMode(fw::Timer::Mode::Multiple);
-    }
+    // Always armed: each firing reads both switches afresh.
+    xTimerCheckGlobalWeb->SetPeriod(kNoticePeriodMs);
+    xTimerCheckGlobalWeb->SetMode(fw::Timer::Mode::Multiple);
     ApplicationStartupHandled = true;
     App::Current().EventLoadedPrefs();
 }
@@ -263,6 +273,8 @@ void ResetForTesting() {
     SparkleLoaded = false;
     ApplicationStartupHandled = false;
     xTimerCheckGlobalWeb.reset();
+    UpdateCheck::ResetForTesting();
+    CoreWhiteLabel::xWebNoticeChecker.reset();
 }
 
 }  // namespace Startup

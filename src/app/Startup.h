@@ -32,6 +32,8 @@ void StandardInitialize_LoadColors();
 // menu texts and the hand-overs to the updater, crash-log and maker-menu set-ups. False
 // (after its message) when start-up must stop.
 bool StandardInitialize();
+// Makes the update checkers, or removes the update item when checking is not allowed.
+void StandardInitialize_ConfigureSU();
 // The launch checks for updates and notices, the rating prompt and the 12-hour timer.
 void Finalize();
 

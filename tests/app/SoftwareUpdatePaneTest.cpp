@@ -14,6 +14,7 @@
 #include "fw/PushButton.h"
 #include "fw/System.h"
 #include "fw/Window.h"
+#include "services/update/UpdateHooks.h"
 #include "support/TestEnv.h"
 #include "ui/controls/CheckboxTVX.h"
 #include "windows/prefs/ccSoftwareUpdate.h"
@@ -68,7 +69,8 @@ TEST_F(SoftwareUpdatePaneTest, ANewStoreOpensIdleWithTheDefaultsAndWritesNothing
     ASSERT_NE(pane.lblBigInfo(1), nullptr);
     EXPECT_EQ(pane.lblBigInfo(1)->Text(), "Last check:");
     EXPECT_EQ(pane.lblSoftwareUpdateBigStatus()->Text(), "Not checked.");
-    EXPECT_EQ(pane.lblSoftwareUpdateSmallStatus()->Text(), "Last Checked: Never");
+    EXPECT_EQ(pane.lblSoftwareUpdateSmallStatus()->Text(), "")
+        << "no second text saying the same as \"Not checked.\"";
     EXPECT_EQ(pane.lblDescription()->Text(),
               "Software Update checks for new and updated versions of Orvanel by requesting "
               "information from our website.");
@@ -102,10 +104,16 @@ TEST_F(SoftwareUpdatePaneTest, TheCheckBoxStoresEveryChange) {
 
 TEST_F(SoftwareUpdatePaneTest, CheckNowAsksForACheckTheUserStarted) {
     ccSoftwareUpdate& pane = OpenPane();
-    fw::System::LogCapture log;
+    // Offline, only a check the user started says so.
+    std::vector<std::string> messages;
+    UpdateHooks::Hooks hooks;
+    hooks.networkConnected = [] { return false; };
+    hooks.message = [&](const std::string& text) { messages.push_back(text); };
+    UpdateHooks::Install(hooks);
     pane.btnUpdateCheck()->Push();
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].rfind("Update check", 0), 0u) << log.Lines()[0];
+    UpdateHooks::Install({});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Cannot check for updates without an internet connection.", 0), 0u);
     EXPECT_TRUE(ShowsIdle(pane)) << "the pane waits for the check to report";
 }
 
@@ -150,7 +158,7 @@ TEST_F(SoftwareUpdatePaneTest, ACheckThatEndsWithoutATimeDoesNotInventOne) {
     pane.UpdateFromStatus(0, 0, false, "");
     EXPECT_TRUE(ShowsIdle(pane));
     EXPECT_EQ(pane.lblSoftwareUpdateBigStatus()->Text(), "The server could not be reached.");
-    EXPECT_EQ(pane.lblSoftwareUpdateSmallStatus()->Text(), "Last Checked: Never");
+    EXPECT_EQ(pane.lblSoftwareUpdateSmallStatus()->Text(), "");
 }
 
 TEST_F(SoftwareUpdatePaneTest, CheckNowStaysCentredAsThePaneResizes) {

@@ -4,10 +4,14 @@
 #include "app/AppTestBundle.h"
 #include "app/MenuItemAccessors.h"
 #include "app/Startup.h"
-#include "app/TimerCheckWebGlobal.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
 #include "fw/System.h"
+#include "services/update/LegacyUpdateEngine.h"
+#include "services/update/TimerCheckWebGlobal.h"
+#include "services/update/UpdateCheck.h"
+#include "services/update/UpdateHooks.h"
+#include "services/update/WebNotices.h"
 
 namespace {
 
@@ -174,58 +178,60 @@ TEST_F(StartupTest, HelpTextsAreFilledAndHelpItemsGoWithoutOnlineHelp) {
     EXPECT_NE(HelpReleaseNotes(), nullptr);
 }
 
-TEST_F(StartupTest, FinalizeTimerFollowsTheChecksAndMarksStartupDone) {
+// The launch checks go to the build's server; they are seen here as requests in flight (each
+// is dropped again when the test resets the start-up state).
+TEST_F(StartupTest, FinalizeStartsTheEnabledChecksAndAlwaysArmsTheTimer) {
     struct Case {
         bool checkUpdates;
         bool noticesDisabled;
-        bool timerRuns;
-        const char* expectedLine;
     };
-    const Case cases[] = {
-        {true, false, true, "Web-notice check: not available in this build yet"},
-        {false, false, true, "Web-notice check: not available in this build yet"},
-        {true, true, true, "Automatic update check: not available in this build yet"},
-        {false, true, false, nullptr},
-    };
+    const Case cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
     for (const Case& c : cases) {
         Startup::ResetForTesting();
         ASSERT_TRUE(Startup::LoadEssentials(AllOptions()));
         ASSERT_TRUE(Startup::StandardInitialize());
+        UpdateHooks::Install({});
         CorePreferences::SetPrefsValue("CheckUpdatesAtStartup", c.checkUpdates, false);
         CorePreferences::SetPrefsValue("WebNoticesCheckDisabled", c.noticesDisabled, false);
-        fw::System::LogCapture log;
         Startup::Finalize();
         ASSERT_NE(Startup::xTimerCheckGlobalWeb, nullptr);
         EXPECT_TRUE(Startup::ApplicationStartupHandled);
-        EXPECT_EQ(Startup::xTimerCheckGlobalWeb->RunMode() == fw::Timer::Mode::Multiple,
-                  c.timerRuns);
-        if (c.timerRuns) {
-            EXPECT_EQ(Startup::xTimerCheckGlobalWeb->Period(), 43200000);
-        }
-        const auto lines = log.Lines();
-        const bool updateChecked =
-            std::find(lines.begin(), lines.end(),
-                      "Automatic update check: not available in this build yet") != lines.end();
-        EXPECT_EQ(updateChecked, c.checkUpdates);
-        if (c.expectedLine) {
-            EXPECT_NE(std::find(lines.begin(), lines.end(), c.expectedLine), lines.end());
-        }
+        EXPECT_EQ(Startup::xTimerCheckGlobalWeb->RunMode(), fw::Timer::Mode::Multiple);
+        EXPECT_EQ(Startup::xTimerCheckGlobalWeb->Period(), 43200000);
+        ASSERT_NE(CoreBasicUI::xUpdateChecker, nullptr);
+        EXPECT_EQ(CoreBasicUI::xUpdateChecker->Busy(), c.checkUpdates);
+        ASSERT_NE(CoreWhiteLabel::xWebNoticeChecker, nullptr);
+        EXPECT_EQ(CoreWhiteLabel::xWebNoticeChecker->IsConnected(), !c.noticesDisabled);
     }
+    Startup::ResetForTesting();
 }
 
-TEST_F(StartupTest, TheRepeatTimerWaitsForTheEndOfStartup) {
+TEST_F(StartupTest, TheRepeatTimerWaitsForTheEndOfStartupAndReadsBothSwitches) {
     ASSERT_TRUE(Startup::LoadEssentials(AllOptions()));
     ASSERT_TRUE(Startup::StandardInitialize());
+    UpdateHooks::Install({});
     class Probe : public TimerCheckWebGlobal {
     public:
+        using TimerCheckWebGlobal::TimerCheckWebGlobal;
         void Fire() { Action(); }
-    } timer;
-    fw::System::LogCapture log;
+    } timer([] { return Startup::ApplicationStartupHandled; });
     timer.Fire();
-    EXPECT_TRUE(log.Lines().empty()) << "start-up is not complete";
+    EXPECT_FALSE(CoreBasicUI::xUpdateChecker->Busy()) << "start-up is not complete";
+    EXPECT_FALSE(CoreWhiteLabel::xWebNoticeChecker->IsConnected());
+
     Startup::ApplicationStartupHandled = true;
+    CorePreferences::SetPrefsValue("CheckUpdatesAtStartup", false, false);
+    CorePreferences::SetPrefsValue("WebNoticesCheckDisabled", true, false);
     timer.Fire();
-    EXPECT_EQ(log.Lines().size(), 2u) << "the update check and the notice check";
+    EXPECT_FALSE(CoreBasicUI::xUpdateChecker->Busy()) << "both switched off";
+    EXPECT_FALSE(CoreWhiteLabel::xWebNoticeChecker->IsConnected());
+
+    CorePreferences::SetPrefsValue("CheckUpdatesAtStartup", true, false);
+    CorePreferences::SetPrefsValue("WebNoticesCheckDisabled", false, false);
+    timer.Fire();
+    EXPECT_TRUE(CoreBasicUI::xUpdateChecker->Busy());
+    EXPECT_TRUE(CoreWhiteLabel::xWebNoticeChecker->IsConnected());
+    Startup::ResetForTesting();
 }
 
 }  // namespace

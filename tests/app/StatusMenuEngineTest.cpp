@@ -5,9 +5,10 @@
 #include "app/App.h"
 #include "app/AppTestBundle.h"
 #include "fw/System.h"
+#include "services/update/UpdateHooks.h"
 #include "windows/log/wndProgramLog.h"
-#include "windows/main/wndMain.h"
 #include "windows/main/StatusMenuEngine.h"
+#include "windows/main/wndMain.h"
 #include "windows/prefs/wndPreferences.h"
 
 namespace {
@@ -87,6 +88,12 @@ TEST_F(StatusMenuEngineTest, ChosenEntriesRunTheirCommands) {
     ASSERT_EQ(StatusMenuEngine::CreateMenu(), "");
     std::vector<std::string> opened;
     App::SetUrlOpenerForTesting([&](const std::string& url) { opened.push_back(url); });
+    // Offline, Check for Updates answers with its message instead of asking the server.
+    std::vector<std::string> messages;
+    UpdateHooks::Hooks hooks;
+    hooks.networkConnected = [] { return false; };
+    hooks.message = [&](const std::string& text) { messages.push_back(text); };
+    UpdateHooks::Install(hooks);
     fw::System::LogCapture log;
     env_.tray->Choose(-5);
     env_.tray->Choose(-6);
@@ -95,10 +102,11 @@ TEST_F(StatusMenuEngineTest, ChosenEntriesRunTheirCommands) {
     env_.tray->Choose(-3);
     env_.tray->Choose(42);
     App::SetUrlOpenerForTesting(nullptr);
+    UpdateHooks::Install({});
     EXPECT_EQ(opened.size(), 1u);
-    EXPECT_EQ(log.Lines(),
-              (std::vector<std::string>{"Update check: not available in this build yet",
-                                        "myCocoaMenuItem not handled!"}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Cannot check for updates without an internet connection.", 0), 0u);
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"myCocoaMenuItem not handled!"}));
     EXPECT_FALSE(env_.exitStatus);
     const auto windows = fw::Window::OpenWindows();
     EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](fw::Window* window) {

@@ -82,7 +82,7 @@ bool HttpRequest::HasHeader(const std::string& name) const {
                        [&](const auto& field) { return SameName(field.first, name); });
 }
 
-LocalHttpServer::LocalHttpServer() {
+LocalHttpServer::LocalHttpServer(uint16_t port) {
     defaultReply_.status = 404;
     defaultReply_.reason = "Not Found";
     defaultReply_.body = "not found";
@@ -90,7 +90,10 @@ LocalHttpServer::LocalHttpServer() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof(address);
+    const int reuse = 1;
+    if (listener_ >= 0) ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         ::listen(listener_, 16) != 0 ||
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {

@@ -40,7 +40,8 @@ struct HttpRequest {
 
 class LocalHttpServer {
 public:
-    LocalHttpServer();
+    // Listens on the port, or on a free one for 0.
+    explicit LocalHttpServer(uint16_t port = 0);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;

@@ -4,6 +4,7 @@
 #include "app/CoreEngineShell.h"
 #include "app/PendingServices.h"
 #include "fw/System.h"
+#include "services/update/UpdateCheck.h"
 #include "ui/window/CoreBasicUI.h"
 
 StatusMenuItemTVXRef StatusMenuItemTVX::MakeItem(const std::string& text, int64_t tag,

@@ -1,6 +1,5 @@
 #include "windows/prefs/ccSoftwareUpdate.h"
 
-#include "app/PendingServices.h"
 #include "core/CorePreferences.h"
 #include "core/ExtensionDate.h"
 #include "core/GlobalLocalization.h"
@@ -10,6 +9,7 @@
 #include "fw/ProgressBar.h"
 #include "fw/PushButton.h"
 #include "fw/Separator.h"
+#include "services/update/UpdateCheck.h"
 #include "ui/controls/CheckboxTVX.h"
 
 namespace {
@@ -59,9 +59,6 @@ std::string ccSoftwareUpdate::kGUI_NotChecked() {
 }
 std::string ccSoftwareUpdate::kLocalDyn_LastCheckedDate() {
     return "Last Checked: ^0";
-}
-std::string ccSoftwareUpdate::kLocal_Never() {
-    return "Never";
 }
 
 ccSoftwareUpdate::ccSoftwareUpdate(fw::ControlOwner& owner, fw::Control* parent)
@@ -150,12 +147,14 @@ void ccSoftwareUpdate::btnUpdateCheck_Action() {
     CoreBasicUI::ShowCheckForUpdates("", false);
 }
 
+// Without a recorded check the large label's "Last check: Not checked." says it all; a second
+// "never" beside it would only repeat it in other words.
 std::string ccSoftwareUpdate::LastCheckedText() {
     const double seconds = CorePreferences::GetPrefsNumberValue(kLastCheckKey);
-    const std::string when = seconds != 0
-                                 ? ExtensionDate::NiceDateTVX(DateOfSeconds(seconds), true, true)
-                                 : kLocal_Never();
-    return GlobalLocalization::LocalizeTVX(kLocalDyn_LastCheckedDate(), {when});
+    if (seconds == 0) return "";
+    return GlobalLocalization::LocalizeTVX(
+        kLocalDyn_LastCheckedDate(),
+        {ExtensionDate::NiceDateTVX(DateOfSeconds(seconds), true, true)});
 }
 
 // A check that ended without a recorded time (a failed first check) did not happen as far as

@@ -44,7 +44,6 @@ public:
     static std::string kGUI_LastCheck();
     static std::string kGUI_NotChecked();
     static std::string kLocalDyn_LastCheckedDate();
-    static std::string kLocal_Never();
 
     // True while LoadSettings puts stored values into the controls.
     bool assigning_values = false;
@@ -58,7 +57,7 @@ private:
     void BuildControls();
     void ConnectEvents();
     void CenterCheckButton();
-    // "Last Checked: " and the date of the last recorded check, or "Never".
+    // "Last Checked: " and the date of the last recorded check; empty when none is recorded.
     static std::string LastCheckedText();
     // The date of the last recorded check alone, or LastCheckedText when none is recorded.
     static std::string CheckEndedText();

@@ -1,11 +1,11 @@
-#include "app/TimerCheckWebGlobal.h"
+#include "services/update/TimerCheckWebGlobal.h"
 
-#include "app/PendingServices.h"
-#include "app/Startup.h"
 #include "core/CorePreferences.h"
+#include "services/update/UpdateCheck.h"
+#include "services/update/WebNotices.h"
 
 void TimerCheckWebGlobal::Action() {
-    if (!Startup::ApplicationStartupHandled) return;
+    if (!startupHandled_ || !startupHandled_()) return;
     if (CorePreferences::GetPrefsBoolValue("CheckUpdatesAtStartup")) {
         CoreBasicUI::ShowCheckForUpdates("", true);
     }

@@ -1,0 +1,140 @@
+// Shared by the update tests: a recorder installed as the update services' hooks, a bounded
+// wait on the event loop, a fresh preferences store in a temporary home, and minisign keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/CorePreferences.h"
+#include "platform/prefs/Preferences.h"
+#include "services/update/UpdateHooks.h"
+#include "support/TestEnv.h"
+
+namespace updatetest {
+
+using namespace std::chrono_literals;
+
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    if (done()) return true;
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > limit.count()) loop.quit();
+    });
+    tick.start(5);
+    loop.exec();
+    return done();
+}
+
+struct Progress {
+    int64_t value;
+    int64_t maximum;
+    bool inProgress;
+    std::string text;
+    bool operator==(const Progress&) const = default;
+};
+
+// Records what the services ask of the user interface.
+struct HookRecorder {
+    HookRecorder() {
+        UpdateHooks::Hooks hooks;
+        hooks.softwareUpdateProgress = [this](int64_t v, int64_t m, bool busy,
+                                              const std::string& t) {
+            progress.push_back({v, m, busy, t});
+        };
+        hooks.message = [this](const std::string& text) { messages.push_back(text); };
+        hooks.showUpdateAvailable = [this](const UpdateHooks::UpdateOffer& offer) {
+            offers.push_back(offer);
+        };
+        hooks.isNoticeShown = [this](int64_t id) {
+            return std::find(shownNotices.begin(), shownNotices.end(), id) != shownNotices.end();
+        };
+        hooks.showNotice = [this](int64_t id, const std::string& html) {
+            shownNotices.push_back(id);
+            noticePages.push_back(html);
+        };
+        hooks.networkConnected = [this] { return connected; };
+        hooks.activateApplication = [this] { ++activations; };
+        hooks.closeForRelaunch = [this] { ++relaunchClosings; };
+        UpdateHooks::Install(std::move(hooks));
+    }
+    ~HookRecorder() { UpdateHooks::Install({}); }
+
+    std::vector<Progress> progress;
+    std::vector<std::string> messages;
+    std::vector<UpdateHooks::UpdateOffer> offers;
+    std::vector<int64_t> shownNotices;
+    std::vector<std::string> noticePages;
+    bool connected = true;
+    int activations = 0;
+    int relaunchClosings = 0;
+};
+
+// A temporary home with the preferences store loaded from it.
+class PrefsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        CorePreferences::ResetForTesting();
+        platform::Preferences::ResetForTesting();
+        CorePreferences::Load();
+    }
+    void TearDown() override {
+        CorePreferences::ResetForTesting();
+        platform::Preferences::ResetForTesting();
+    }
+
+    testsupport::TempHome home_;
+};
+
+// A minisign key pair made in the folder; Sign writes "<file>.minisig".
+class MinisignKey {
+public:
+    explicit MinisignKey(const std::filesystem::path& folder)
+        : pub_(folder / "key.pub"), sec_(folder / "key.sec") {
+        tool_ = QStandardPaths::findExecutable("minisign");
+        if (tool_.isEmpty()) return;
+        Run({"-G", "-W", "-p", Q(pub_), "-s", Q(sec_)});
+    }
+    bool Usable() const { return !tool_.isEmpty() && std::filesystem::exists(pub_); }
+    // The public key's base64 line.
+    std::string PublicKeyLine() const {
+        const std::string text = testsupport::ReadFile(pub_);
+        const size_t start = text.find('\n') + 1;
+        return text.substr(start, text.find('\n', start) - start);
+    }
+    bool Sign(const std::filesystem::path& file) const {
+        return Run({"-S", "-s", Q(sec_), "-m", Q(file)});
+    }
+
+private:
+    static QString Q(const std::filesystem::path& path) {
+        return QString::fromStdString(path.string());
+    }
+    bool Run(const QStringList& arguments) const {
+        QProcess process;
+        process.start(tool_, arguments);
+        process.closeWriteChannel();
+        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    std::filesystem::path pub_;
+    std::filesystem::path sec_;
+    QString tool_;
+};
+
+}  // namespace updatetest
