@@ -162,8 +162,8 @@ void wndWindowWatcher::BuildBasicsPage() {
     btnShowOpenApps_->setFocusPolicy(Qt::NoFocus);
     btnShowOpenApps_->Action.Handle([this] { btnShowOpenApps_Action(); });
 
-    chkMatchAppBundleIDEnabled_ = NewCheckBox("chkMatchAppBundleIDEnabled", "Match Bundle ID:", 40,
-                                              200, 129, kCheckBoxHeight);
+    chkMatchAppBundleIDEnabled_ = NewCheckBox(
+        "chkMatchAppBundleIDEnabled", "Match Application ID:", 40, 200, 129, kCheckBoxHeight);
     txtMatchAppBundleIDEnabled_ =
         NewTextField("txtMatchAppBundleIDEnabled", 177, 198, 223, kFieldHeight);
     txtMatchAppBundleIDEnabled_->SetEnabled(false);
