@@ -31,9 +31,9 @@
 #include "ui/window/ccMsgBox.h"
 #include "ui/window/wndMsgBoxModal.h"
 #include "windows/editor/wndWindowWatcher.h"
+#include "windows/prefs/wndPreferences.h"
 #include "windows/log/wndProgramLog.h"
 #include "windows/main/wndMain.h"
-#include "windows/prefs/wndPreferences.h"
 
 namespace {
 
