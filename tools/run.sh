@@ -71,7 +71,6 @@ place_of() {
     /Width:/ {w = $NF} /Height:/ {h = $NF}
     END {printf "left %s, top %s, %sx%s", x, y, w, h}'
 }
-before=$(place_of "$client")
 echo "activate $client" >&4
 sleep 3
 # Xvfb keeps its screen as an XWD image in the work folder; it becomes a PNG here.
@@ -80,10 +79,12 @@ after=$(place_of "$client")
 
 echo
 echo "Orvanel ran on display $DISPLAY as a tray agent (process $agent_pid)."
+# The watcher acts as soon as the window opens, so "before" is where the window asked to be.
+before="left 600, top 500, 300x200"
 echo "The sample watcher moves windows of \"Finder\" to left 11, top 11 (below the 24-pixel tray"
 echo "panel). The sample window's contents:"
-echo "  before: $before"
-echo "  after:  $after"
+echo "  before (where it opened): $before"
+echo "  after the watcher acted:  $after"
 if [ "$before" = "$after" ]; then echo "  The window did not move: see the log."; fi
 echo "Log:        $work/orvanel.log"
 echo "Screenshot: $work/screenshot.png"
