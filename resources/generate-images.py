@@ -156,6 +156,10 @@ IMAGES = [
     ("picReportReceived", "picReportReceived128px.png", 128, "picReportReceived128px@2x.png"),
 ]
 
+# The application icon in the desktop's icon theme, at the sizes menus and docks ask for.
+THEME_ICON = "com.tarvexsw.Orvanel.png"
+THEME_SIZES = [16, 22, 24, 32, 48, 64, 128, 256, 512]
+
 # Selected toolbar faces are drawn in the accent colour.
 SELECTED_TINT = {"picToolbarGeneralSelected", "picToolbarUpdatesSelected", "picToolbarDebugSelected"}
 
@@ -212,6 +216,14 @@ def main():
         if normal:
             write_png(os.path.join(HERE, normal), render(GLYPHS[glyph], size, tint))
         write_png(os.path.join(HERE, twin), render(GLYPHS[glyph], size * 2, tint))
+    write_theme_icons()
+
+
+def write_theme_icons():
+    for size in THEME_SIZES:
+        folder = os.path.join(HERE, "icons", "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        write_png(os.path.join(folder, THEME_ICON), render(GLYPHS["picAppIcon"], size))
 
 
 if __name__ == "__main__":

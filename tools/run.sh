@@ -64,15 +64,28 @@ pids+=($!)
 exec 4>"$sample"
 wait_for 50 grep -q '^window ' "$work/sample-window.log"
 client=$(awk '/^window /{print $2; exit}' "$work/sample-window.log")
+# Where a window's contents lie on the screen (its frame adds openbox's title bar and border).
+place_of() {
+  xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF}
+    END {printf "left %s, top %s, %sx%s", x, y, w, h}'
+}
 echo "activate $client" >&4
 sleep 3
 # Xvfb keeps its screen as an XWD image in the work folder; it becomes a PNG here.
 python3 tools/xwd-to-png.py "$work/Xvfb_screen0" "$work/screenshot.png"
-geometry=$(xwininfo -id "$client" 2>/dev/null | grep -E 'Absolute|Width|Height' | tr -s ' ' | tr '\n' ' ')
+after=$(place_of "$client")
 
 echo
 echo "Orvanel ran on display $DISPLAY as a tray agent (process $agent_pid)."
-echo "The sample window's place after the sample watcher acted: $geometry"
+# The watcher acts as soon as the window opens, so "before" is where the window asked to be.
+before="left 600, top 500, 300x200"
+echo "The sample watcher moves windows of \"Finder\" to left 11, top 11 (below the 24-pixel tray"
+echo "panel). The sample window's contents:"
+echo "  before (where it opened): $before"
+echo "  after the watcher acted:  $after"
+if [ "$before" = "$after" ]; then echo "  The window did not move: see the log."; fi
 echo "Log:        $work/orvanel.log"
 echo "Screenshot: $work/screenshot.png"
 echo "Settings:   $XDG_CONFIG_HOME/Orvanel/com.tarvexsw.Orvanel.plist"

@@ -161,7 +161,7 @@ void MenuBarMain::Untitled5() {
     AppendMenu("HelpMenu", "&Help");
     for (const Entry& entry : {
              Entry{"HelpHelp", "^0 Help", "Cmd+?", Kind::Plain, false},
-             Entry{"HelpReportaBug", "Conact Support...", "", Kind::Plain, false},
+             Entry{"HelpReportaBug", "Contact Support...", "", Kind::Plain, false},
              Entry{"HelpDividerSection1", "-", "", Kind::Plain, true},
              Entry{"HelpReleaseNotes", "Version History", "", Kind::Plain, false},
              Entry{"HelpDividerSection2", "-", "", Kind::Plain, false},

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QStorageInfo>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -195,12 +196,15 @@ void ShowMessage(const std::string& text) {
     CoreBasicUI::MsgBoxTVX(text, false, true, false, nullptr);
 }
 
+// A style whose palette draws an unfocused selection like a focused one gets a grey of the
+// same lightness for it, so that the user can tell where the keyboard is.
 void StandardInitialize_LoadColors() {
     const QPalette palette = QApplication::palette();
-    CoreBasicUI::InactiveHighlightColor =
-        fw::Colors::FromQColor(palette.color(QPalette::Inactive, QPalette::Highlight));
-    CoreBasicUI::DarkHighlightColor =
-        fw::Colors::FromQColor(palette.color(QPalette::Active, QPalette::Highlight));
+    const QColor focused = palette.color(QPalette::Active, QPalette::Highlight);
+    QColor unfocused = palette.color(QPalette::Inactive, QPalette::Highlight);
+    if (unfocused == focused) unfocused = QColor::fromHsl(0, 0, std::max(focused.lightness(), 160));
+    CoreBasicUI::InactiveHighlightColor = fw::Colors::FromQColor(unfocused);
+    CoreBasicUI::DarkHighlightColor = fw::Colors::FromQColor(focused);
 }
 
 bool LoadEssentials(const StartupOptionsTVXRef& options) {

@@ -1,9 +1,12 @@
 #include "fw/Control.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "fw/Application.h"
@@ -183,8 +186,9 @@ bool Control::DeliverMouse(QEvent* event) {
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const QPoint at = wheel->position().toPoint();
-        const QPoint steps = wheel->angleDelta() / 120;
-        return OnMouseWheel(at.x(), at.y(), -steps.x(), -steps.y());
+        lastWheelSteps_ = TakeWheelSteps(*wheel);
+        if (lastWheelSteps_.isNull()) return false;
+        return OnMouseWheel(at.x(), at.y(), lastWheelSteps_.x(), lastWheelSteps_.y());
     }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease &&
         event->type() != QEvent::MouseMove) {
@@ -210,6 +214,33 @@ bool Control::DeliverMouse(QEvent* event) {
             OnMouseMove(at.x(), at.y());
             return false;
     }
+}
+
+double Control::WheelStepPixels() const {
+    return std::max(1, self_->fontMetrics().height());
+}
+
+// A notch (120 eighths of a degree) moves as many lines as the desktop says; a touchpad's pixels
+// move a line per WheelStepPixels. What is left below a whole step waits for the next event,
+// unless the direction turns.
+QPoint Control::TakeWheelSteps(const QWheelEvent& wheel) {
+    QPointF steps;
+    if (!wheel.pixelDelta().isNull()) {
+        steps = QPointF(wheel.pixelDelta()) / WheelStepPixels();
+    } else {
+        steps = QPointF(wheel.angleDelta()) / 120.0 * QApplication::wheelScrollLines();
+    }
+    // Qt counts away from the user as positive; the steps count down the content.
+    steps = -steps;
+    const auto carry = [](double rest, double next) {
+        if (next == 0) return rest;
+        return (rest < 0) != (next < 0) ? next : rest + next;
+    };
+    wheelRest_ = QPointF(carry(wheelRest_.x(), steps.x()), carry(wheelRest_.y(), steps.y()));
+    const QPoint whole(static_cast<int>(std::trunc(wheelRest_.x())),
+                       static_cast<int>(std::trunc(wheelRest_.y())));
+    wheelRest_ -= QPointF(whole);
+    return whole;
 }
 
 bool Control::DeliverContextMenu(QEvent* event) {

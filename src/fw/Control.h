@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "fw/MenuHandlers.h"
 
 class QKeyEvent;
+class QWheelEvent;
 
 namespace fw {
 
@@ -139,12 +141,17 @@ protected:
     virtual bool OnContextualMenuAction(MenuItem& hitItem) {
         return ContextualMenuAction.Raise(hitItem);
     }
+    // The pixels of a touchpad's scroll that make one wheel step: a line of the control's font.
+    virtual double WheelStepPixels() const;
+    // The whole steps of the last wheel event (positive: right and down), as OnMouseWheel got them.
+    QPoint LastWheelSteps() const { return lastWheelSteps_; }
 
 private:
     friend class ControlOwner;
     bool DeliverKey(QEvent* event);
     bool DeliverMouse(QEvent* event);
     bool DeliverContextMenu(QEvent* event);
+    QPoint TakeWheelSteps(const QWheelEvent& wheel);
 
     QWidget* self_;
     ControlOwner* owner_;
@@ -155,6 +162,9 @@ private:
     int64_t textSize_ = 0;
     bool opened_ = false;
     bool mouseCaptured_ = false;
+    // Parts of a step that touchpads and fine wheels deliver, kept until they make a whole one.
+    QPointF wheelRest_;
+    QPoint lastWheelSteps_;
 };
 
 }  // namespace fw

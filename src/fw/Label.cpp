@@ -1,6 +1,8 @@
 #include "fw/Label.h"
 
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
 
 namespace fw {
 
@@ -33,6 +35,24 @@ void Label::SetTextColor(Color color) {
     qcolor.setAlpha(255 - color.alpha);
     palette.setColor(QPalette::WindowText, qcolor);
     setPalette(palette);
+}
+
+QTextOption Label::WrapOption(Qt::Alignment alignment) {
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The toolkit's label would let a word wider than the label run past its edge.
+void Label::paintEvent(QPaintEvent* event) {
+    if (!wordWrap() || textInteractionFlags() != Qt::NoTextInteraction) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(QRectF(contentsRect()), text(),
+                     WrapOption(QStyle::visualAlignment(layoutDirection(), alignment())));
 }
 
 }  // namespace fw

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QTextOption>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,13 @@ public:
     Alignment TextAlignment() const { return alignment_; }
     void SetTextAlignment(Alignment alignment);
     void SetTextColor(Color color);
+
+    // Lines of a multiline label break between words, and inside a word (a path, an address)
+    // only where the word alone is wider than the label.
+    static QTextOption WrapOption(Qt::Alignment alignment);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     Alignment alignment_ = Alignment::Default;

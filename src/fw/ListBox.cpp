@@ -927,10 +927,13 @@ bool ListBox::viewportEvent(QEvent* event) {
             Application::Guard([&] { HandleDoubleClick(at); });
             return true;
         }
-        case QEvent::Wheel:
-            if (!DeliverInput(event))
-                Application::Guard([&] { HandleWheel(static_cast<QWheelEvent*>(event)); });
+        case QEvent::Wheel: {
+            // A wheel that moves nothing goes on to what holds the list.
+            bool moved = DeliverInput(event);
+            if (!moved) Application::Guard([&] { moved = HandleWheel(); });
+            event->setAccepted(moved);
             return true;
+        }
         case QEvent::ContextMenu:
             DeliverInput(event);
             return true;
@@ -1156,10 +1159,18 @@ void ListBox::MoveSelectedRows(int64_t position) {
     viewport()->update();
 }
 
-void ListBox::HandleWheel(QWheelEvent* event) {
-    const QPoint steps = event->angleDelta() / 120;
-    SetScrollPosition(ScrollPosition() - steps.y() * QApplication::wheelScrollLines());
-    SetScrollPositionX(ScrollPositionX() - steps.x() * DefaultRowHeight());
+// The steps were counted when the event went to the owner's hooks, which did not take it.
+bool ListBox::HandleWheel() {
+    const int64_t row = ScrollPosition();
+    const int64_t left = ScrollPositionX();
+    const QPoint steps = LastWheelSteps();
+    SetScrollPosition(row + steps.y());
+    SetScrollPositionX(left + steps.x() * DefaultRowHeight());
+    return ScrollPosition() != row || ScrollPositionX() != left;
+}
+
+double ListBox::WheelStepPixels() const {
+    return static_cast<double>(std::max<int64_t>(1, DefaultRowHeight()));
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {

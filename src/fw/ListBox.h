@@ -114,6 +114,8 @@ public:
     void SetCellUnderline(int64_t row, int64_t column, bool on);
     // Starts editing a cell in place: Return or the focus leaving commits, Escape cancels.
     void EditCell(int64_t row, int64_t column);
+    // Ends an open in-place edit as Return does, so that what was typed is not lost.
+    void CommitEdit() { FinishEdit(true); }
 
     // ---- Folder rows ----
     bool Hierarchical() const { return hierarchical_; }
@@ -224,6 +226,8 @@ protected:
     }
     // Where a folder row's triangle starts in its first cell, in pixels.
     virtual int64_t DisclosureLeft(int64_t row);
+    // A touchpad scrolls a row per row height.
+    double WheelStepPixels() const override;
 
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -302,7 +306,7 @@ private:
     void ClickHeading(int64_t column);
     bool HandleRowPress(QMouseEvent* event);
     bool HandleNavigationKey(int key, Qt::KeyboardModifiers modifiers);
-    void HandleWheel(QWheelEvent* event);
+    bool HandleWheel();
     void HandleDoubleClick(const QPoint& at);
     int64_t ResizableEdgeAt(int64_t x) const;
 

@@ -17,7 +17,7 @@ namespace fw {
 namespace {
 
 QString ActionText(const MenuItem& item) {
-    QString text = QString::fromStdString(item.Text());
+    QString text = item.MenuText();
     if (!item.Shortcut().empty()) {
         const auto keys = QKeySequence::fromString(QString::fromStdString(item.Shortcut()));
         text += "\t" + keys.toString(QKeySequence::NativeText);
@@ -60,7 +60,7 @@ bool MenuBarView::SameTopLevelMenus() const {
     if (visible.size() != shown_.size() || actions.size() != qsizetype(shown_.size())) return false;
     for (size_t i = 0; i < visible.size(); ++i) {
         if (visible[i] != shown_[i].get() ||
-            actions[qsizetype(i)]->text() != QString::fromStdString(visible[i]->Text())) {
+            actions[qsizetype(i)]->text() != visible[i]->MenuText()) {
             return false;
         }
     }
@@ -96,7 +96,7 @@ void MenuBarView::ReplaceMenus() {
     shown_.clear();
     for (const auto& item : root_->Children()) {
         if (!item->Visible()) continue;
-        auto* menu = new QMenu(QString::fromStdString(item->Text()), bar_);
+        auto* menu = new QMenu(item->MenuText(), bar_);
         connect(menu, &QMenu::aboutToShow, this, [this, menu, item] { OpenMenu(menu, item); });
         FillMenu(menu, item);
         bar_->addMenu(menu);
@@ -136,7 +136,7 @@ void MenuBarView::FillMenu(QMenu* menu, const std::shared_ptr<MenuItem>& item) {
         if (child->IsSeparator()) {
             menu->addSeparator();
         } else if (child->Count() > 0) {
-            QMenu* sub = menu->addMenu(child->Icon(), QString::fromStdString(child->Text()));
+            QMenu* sub = menu->addMenu(child->Icon(), child->MenuText());
             FillMenu(sub, child);
         } else {
             QAction* action = menu->addAction(child->Icon(), ActionText(*child));

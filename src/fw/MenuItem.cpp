@@ -25,12 +25,12 @@ void FillMenu(QMenu& menu, MenuItem& item, std::map<QAction*, std::shared_ptr<Me
             continue;
         }
         if (child->Count() > 0) {
-            QMenu* sub = menu.addMenu(child->Icon(), QString::fromStdString(child->Text()));
+            QMenu* sub = menu.addMenu(child->Icon(), child->MenuText());
             sub->setEnabled(child->Enabled());
             FillMenu(*sub, *child, map);
             continue;
         }
-        QAction* action = menu.addAction(child->Icon(), QString::fromStdString(child->Text()));
+        QAction* action = menu.addAction(child->Icon(), child->MenuText());
         action->setEnabled(child->Enabled());
         action->setCheckable(child->Checked());
         action->setChecked(child->Checked());
@@ -41,6 +41,12 @@ void FillMenu(QMenu& menu, MenuItem& item, std::map<QAction*, std::shared_ptr<Me
 }  // namespace
 
 MenuItem::MenuItem(std::string text, Variant tag) : text_(std::move(text)), tag_(std::move(tag)) {}
+
+QString MenuItem::MenuText() const {
+    QString text = QString::fromStdString(text_);
+    if (literal_) text.replace(QChar('&'), QStringLiteral("&&"));
+    return text;
+}
 
 void MenuItem::SetText(const std::string& text) {
     if (text_ == text) return;

@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QPoint>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,12 @@ public:
     const std::string& Text() const { return text_; }
     void SetText(const std::string& text);
     bool IsSeparator() const { return text_ == "-"; }
+    // Our own menu texts mark their keyboard letter with "&"; a text from outside (a window
+    // title, an application's name) is literal and shows every "&" as it is.
+    bool Literal() const { return literal_; }
+    void SetLiteral(bool literal) { literal_ = literal; }
+    // The text as a menu shows it: a literal text with its "&" doubled.
+    QString MenuText() const;
     const std::string& Name() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
     const Variant& Tag() const { return tag_; }
@@ -89,6 +96,7 @@ private:
     bool checked_ = false;
     bool autoEnable_ = true;
     bool visible_ = true;
+    bool literal_ = false;
     int64_t index_ = -1;
     QIcon icon_;
     MenuItem* parent_ = nullptr;

@@ -19,8 +19,12 @@ TextField::TextField(ControlOwner& owner, Control* parent)
     BindEditCommands();
 }
 
-// The framework field answers the Edit menu's clipboard commands itself while it has the focus.
+// The framework field answers the Edit menu's commands itself while it has the focus.
 void TextField::BindEditCommands() {
+    AddMenuHandler("EditUndo", [this] {
+        undo();
+        return true;
+    });
     AddMenuHandler("EditCut", [this] {
         cut();
         return true;
@@ -35,6 +39,10 @@ void TextField::BindEditCommands() {
     });
     AddMenuHandler("EditClear", [this] {
         if (hasSelectedText()) del();
+        return true;
+    });
+    AddMenuHandler("EditSelectAll", [this] {
+        selectAll();
         return true;
     });
 }

@@ -78,7 +78,7 @@ TEST_F(AppRoadsTest, FailingStagesEndStartupWithoutSaving) {
          "Orvanel could not be launched as the internal resource"},
         {Failure::Accessibility, false, false, App::kAccessibilityFailure},
         {Failure::FreeSpace, false, false, "A minium of 100 MB"},
-        {Failure::Tray, true, true, "System Tray Icons cannot be used in this session."},
+        {Failure::Tray, true, true, "Orvanel needs a system tray to show its icon"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.failure));

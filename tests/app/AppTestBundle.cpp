@@ -26,7 +26,9 @@ ShellEnvironment::ShellEnvironment()
     fs::create_directories(Resources());
     fs::create_directories(Bundle() / "Contents/MacOS");
     testsupport::WriteFile(Bundle() / "Contents/MacOS/Orvanel", "");
+    // The bundle takes the folder's files; the icon theme below it is installed elsewhere.
     for (const auto& entry : fs::directory_iterator(SourceResources())) {
+        if (!entry.is_regular_file()) continue;
         fs::copy_file(entry.path(), Resources() / entry.path().filename());
     }
     platform::Bundle::SetExecutableForTesting(Bundle() / "Contents/MacOS/Orvanel");

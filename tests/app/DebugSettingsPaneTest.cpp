@@ -222,13 +222,40 @@ TEST_F(DebugSettingsPaneTest, PortFieldStoresEveryKeystrokeAsTextAndEmptyRemoves
     EXPECT_EQ(socket.HTTPProxyPort(), 80) << "the default port applies once the key is gone";
 }
 
-TEST_F(DebugSettingsPaneTest, PortFieldTakesSixDigitsAndNothingElse) {
+TEST_F(DebugSettingsPaneTest, PortFieldTakesFiveDigitsAndNothingElse) {
     TextFieldUndo& port = *OpenPane()->txtProxyPort();
     port.setEnabled(true);
     Erase(port);
     TypeText(port, "12a-3.4567");
-    EXPECT_EQ(port.Text(), "123456");
-    EXPECT_EQ(Stored("ProxyPort").StringValue(), "123456");
+    EXPECT_EQ(port.Text(), "12345");
+    EXPECT_EQ(Stored("ProxyPort").StringValue(), "12345");
+}
+
+// Only a port from 1 to 65535 is stored; another keeps the last good one and the pane says why.
+TEST_F(DebugSettingsPaneTest, APortOutsideItsRangeIsRefusedWithANote) {
+    ccDebugSettings* pane = OpenPane();
+    TextFieldUndo& port = *pane->txtProxyPort();
+    port.setEnabled(true);
+    const fw::Label& note = *pane->lblPortError();
+    EXPECT_EQ(note.Text(), "The port must be a number from 1 to 65535.");
+    struct Case {
+        const char* typed;
+        const char* stored;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"0", "8080", true}, {"65536", "8080", true},   {"99999", "8080", true},
+        {"1", "1", false},   {"65535", "65535", false}, {"", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        port.SetText("8080");
+        port.SetText(c.typed);
+        EXPECT_EQ(note.isHidden(), !c.refused) << c.typed;
+        if (c.stored)
+            EXPECT_EQ(Stored("ProxyPort").StringValue(), c.stored) << c.typed;
+        else
+            EXPECT_TRUE(Stored("ProxyPort").IsNil()) << c.typed;
+    }
 }
 
 TEST_F(DebugSettingsPaneTest, EmptyingTheAddressRemovesItSoNoProxyApplies) {
@@ -254,8 +281,7 @@ TEST_F(DebugSettingsPaneTest, ControlsShowTheirTextsAtTheirPlacesOnTheirPages) {
     ASSERT_EQ(tabs.PanelCount(), 5);
     std::vector<std::string> names;
     for (int64_t i = 0; i < tabs.PanelCount(); ++i) names.push_back(tabs.Caption(i));
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"General", "App Store", "Errors", "Debugging", "Web"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"General", "Rating", "Errors", "Debugging", "Web"}));
     EXPECT_EQ(tabs.Value(), kGeneral);
 
     struct Case {
@@ -285,17 +311,16 @@ TEST_F(DebugSettingsPaneTest, ControlsShowTheirTextsAtTheirPlacesOnTheirPages) {
          kAppStore,
          {32, 47, 417, 20}},
         {pane->lblSmallInfo(5),
-         "Will no longer ask the user to rate the product on the App Store after a period of "
-         "time passes.",
+         "Will no longer ask the user to rate the product after a period of time passes.",
          kAppStore,
          {52, 71, 397, 28}},
         {pane->chkAppStoreRateHasRated(),
-         "User has rated this product on App Store",
+         "User has rated this product",
          kAppStore,
          {32, 103, 417, 20}},
         {pane->lblSmallInfo(6),
-         "If the user has clicked the button to rate this app on the App Store. Enabling this "
-         "feature will prevent the prompt from being shown again.",
+         "If the user has clicked the button to rate this app. Enabling this feature will "
+         "prevent the prompt from being shown again.",
          kAppStore,
          {52, 127, 397, 28}},
         {pane->chkShowUnsupportedWarning(),
@@ -304,7 +329,7 @@ TEST_F(DebugSettingsPaneTest, ControlsShowTheirTextsAtTheirPlacesOnTheirPages) {
          {32, 47, 416, 20}},
         {pane->lblSmallInfo(12),
          "Will display a warning if the application is being run on an operating system which "
-         "is not offically supported.",
+         "is not officially supported.",
          kErrors,
          {52, 71, 396, 28}},
         {pane->chkShowDebugMenu(), "Debugging mode", kDebugging, {32, 47, 417, 20}},

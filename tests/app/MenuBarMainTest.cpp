@@ -55,7 +55,7 @@ TEST(MenuBarMainTest, EntriesAsBuilt) {
         {"ToolbarViewSmall", "ViewToolbarView", "Small", "", false},
         {"WindowMinimize", "WindowMenu", "Mi&nimize", "Ctrl+M", false},
         {"WindowProgramLog", "WindowMenu", "Program Log", "Ctrl+2", false},
-        {"HelpReportaBug", "HelpMenu", "Conact Support...", "", false},
+        {"HelpReportaBug", "HelpMenu", "Contact Support...", "", false},
         {"HelpDividerSection1", "HelpMenu", "-", "", true},
         {"HelpAbout", "HelpMenu", "About ^0", "", false},
     };

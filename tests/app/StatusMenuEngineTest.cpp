@@ -54,8 +54,8 @@ TEST_F(StatusMenuEngineTest, FailureTexts) {
     };
     const Case cases[] = {
         {false, true, false,
-         "System Tray Icons cannot be used in this session.\n\nPlease report this error to "
-         "Tarvex Software."},
+         "Orvanel needs a system tray to show its icon, and this session has none.\n\nStart a "
+         "panel that has a system tray (notification area), then open Orvanel again."},
         {true, false, false,
          "Could not create the Orvanel menu.\n\nPlease report this error to Tarvex Software."},
         {true, true, true,

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -28,6 +29,7 @@
 #include "fw/PagePanel.h"
 #include "fw/RadioButton.h"
 #include "fw/TextField.h"
+#include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "windows/editor/wndWindowWatcher.h"
 
@@ -245,15 +247,12 @@ TEST_F(WatcherEditorTest, SavingUnchangedWritesEveryFieldBackAsTheControlsShowIt
     };
     const std::vector<Case> cases = {
         {"every field set", [](WindowWatcherTVX&) {}, [](WindowWatcherTVX&) {}},
-        {"switched-off numbers",
+        {"switched-off numbers are kept",
          [](WindowWatcherTVX& w) {
              w.ResizeWidth = false;
              w.MoveTop = false;
          },
-         [](WindowWatcherTVX& w) {
-             w.NewSize->Width = 0;
-             w.NewPosition->Y = 0;
-         }},
+         [](WindowWatcherTVX&) {}},
         {"unknown and repeated codes",
          [](WindowWatcherTVX& w) {
              w.DuringEvents = {8, 0, 0, -1};
@@ -294,7 +293,7 @@ TEST_F(WatcherEditorTest, SavingUnchangedWritesEveryFieldBackAsTheControlsShowIt
     }
 }
 
-TEST_F(WatcherEditorTest, FillingShowsValuesOnlyWhereTheirSwitchIsOnAndMarksNothing) {
+TEST_F(WatcherEditorTest, FillingShowsStoredValuesEnablesOnlySwitchedOnFieldsAndMarksNothing) {
     WindowWatcherRef stored = FullWatcher();
     stored->ResizeHeight = false;
     stored->MatchAppBundleIDEnabled = false;
@@ -304,7 +303,8 @@ TEST_F(WatcherEditorTest, FillingShowsValuesOnlyWhereTheirSwitchIsOnAndMarksNoth
     EXPECT_FALSE(editor->assigning_values);
     EXPECT_EQ(editor->txtNewSizeWidth()->Text(), "1280");
     EXPECT_TRUE(editor->txtNewSizeWidth()->Enabled());
-    EXPECT_EQ(editor->txtNewSizeHeight()->Text(), "") << "its switch is off";
+    EXPECT_EQ(editor->txtNewSizeHeight()->Text(), "1234567")
+        << "its switch is off, and the stored value stays";
     EXPECT_FALSE(editor->txtNewSizeHeight()->Enabled());
     EXPECT_EQ(editor->txtNewPositionTop()->Text(), "-22");
     EXPECT_EQ(editor->txtMatchAppBundleIDEnabled()->Text(), "org.example.terminal")
@@ -314,6 +314,9 @@ TEST_F(WatcherEditorTest, FillingShowsValuesOnlyWhereTheirSwitchIsOnAndMarksNoth
     EXPECT_EQ(Rows(*editor->lstWindowTitlesSkipThese()),
               (Texts{"Preferences*", "", "  ", "Preferences*"}));
     EXPECT_EQ(Rows(*editor->lstWindowTitlesAllowOnly()), (Texts{"*.txt"}));
+    editor->SaveWatcher();
+    EXPECT_EQ(CoreAccessibility::xWatchers[0]->NewSize->Height, 1234567)
+        << "opening and saving loses no value";
 }
 
 TEST_F(WatcherEditorTest, NumbersAreReadAsWholeDecimalsAndAnythingElseAsZero) {
@@ -507,7 +510,8 @@ TEST_F(WatcherEditorTest, ClosingAChangedEditorAsksAndFollowsTheAnswer) {
         const fw::MessageDialog& shown = capture.Shown().front();
         EXPECT_EQ(shown.Message,
                   "Do you want to save the changes you made to the watcher "
-                  "\"Kept\"?");
+                  "\"Kept!\"?")
+            << "the name as typed";
         EXPECT_EQ(shown.Explanation, "Your changes will be lost if you don\u2019t save them.");
         EXPECT_EQ(shown.Icon, fw::MessageDialog::IconKind::Stop);
         EXPECT_EQ(shown.ActionButton.Caption, "&Save Changes");
@@ -531,7 +535,69 @@ TEST_F(WatcherEditorTest, ClosingAChangedEditorAsksAndFollowsTheAnswer) {
     }
 }
 
-TEST_F(WatcherEditorTest, TheQuestionNamesTheCopyAsLastSavedAndRefusesFurtherCloses) {
+// Undo and Select All from the Edit menu act on the text field that has the focus, as their keys
+// do.
+TEST_F(WatcherEditorTest, EditMenuUndoAndSelectAllReachTheFocusedField) {
+    wndWindowWatcher* editor = OpenNew();
+    ASSERT_NE(editor, nullptr);
+    fw::TextField* name = editor->txtName();
+    name->setFocus();
+    ASSERT_EQ(editor->FocusedControl(), name);
+    Type(name, "Mail");
+    EXPECT_TRUE(fw::MenuCommands::Dispatch(*::EditSelectAll(), editor));
+    EXPECT_EQ(name->SelText(), "Mail");
+    EXPECT_TRUE(fw::MenuCommands::Dispatch(*::EditUndo(), editor));
+    EXPECT_EQ(name->Text(), "");
+}
+
+// A title pattern still being typed in its row when the user saves or closes is what the user
+// sees, so it is saved and counts as a change.
+TEST_F(WatcherEditorTest, SaveAndCloseKeepATitlePatternStillBeingTyped) {
+    struct Case {
+        const char* label;
+        bool newRow;  // typed into a row that Add opened, else into the existing row
+        bool byClose;
+    };
+    const std::vector<Case> cases = {
+        {"edited row, Save", false, false},
+        {"edited row, close", false, true},
+        {"added row, Save", true, false},
+    };
+    for (const Case& c : cases) {
+        CoreAccessibility::xWatchers.clear();
+        auto stored = std::make_shared<WindowWatcherTVX>();
+        stored->OnlyAllowWindowsWithTitles = true;
+        stored->WindowTitlesAllowOnly = {"Inbox"};
+        wndWindowWatcher* editor = OpenExisting(AddWatcher(stored));
+        ASSERT_NE(editor, nullptr);
+        SidebarListbox& list = *editor->lstWindowTitlesAllowOnly();
+        if (c.newRow) {
+            editor->btnWindowTitlesAllowOnlyAdd()->Action.Raise(0, 0);
+        } else {
+            list.EditCell(0, 0);
+        }
+        auto* cell = list.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(cell, nullptr) << c.label;
+        cell->setText(c.newRow ? "Untitled*" : "Inbox - Work");
+        const Texts expected = c.newRow ? Texts{"Inbox", "Untitled*"} : Texts{"Inbox - Work"};
+
+        if (c.byClose) {
+            fw::MessageDialogCapture capture;
+            capture.AnswerNext(Choice::Action);
+            EXPECT_TRUE(editor->Close()) << c.label;
+            EXPECT_EQ(capture.Shown().size(), 1u) << c.label << ": the close asks first";
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            EXPECT_TRUE(fw::MenuCommands::Dispatch(*::FileSave(), editor)) << c.label;
+            EXPECT_FALSE(editor->ContentsChanged()) << c.label;
+            delete editor;
+        }
+        ASSERT_EQ(CoreAccessibility::xWatchers.size(), 1u);
+        EXPECT_EQ(CoreAccessibility::xWatchers[0]->WindowTitlesAllowOnly, expected) << c.label;
+    }
+}
+
+TEST_F(WatcherEditorTest, TheQuestionNamesTheWatcherAsTypedAndRefusesFurtherCloses) {
     wndWindowWatcher* editor = OpenNew();
     ASSERT_NE(editor, nullptr);
     Type(editor->txtName(), "Typed");
@@ -540,7 +606,7 @@ TEST_F(WatcherEditorTest, TheQuestionNamesTheCopyAsLastSavedAndRefusesFurtherClo
     EXPECT_FALSE(editor->Close());
     ASSERT_EQ(capture.Shown().size(), 1u);
     EXPECT_EQ(capture.Shown()[0].Message,
-              "Do you want to save the changes you made to the watcher \"Unnamed Watcher\"?");
+              "Do you want to save the changes you made to the watcher \"Typed\"?");
 
     // While the question is up, a further close is refused without a second question.
     editor->wMsg = std::make_unique<fw::MessageDialog>();

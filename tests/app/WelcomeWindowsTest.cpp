@@ -114,13 +114,13 @@ TEST_F(WelcomeWindowsTest, WelcomeWindowTextsAndControls) {
 
     ExpectLabel({w->lblWelcome(), "Getting Started with Orvanel", true, kBlack, {32, 27, 469, 17}});
     ExpectLabel({w->lblGettingStarted(),
-                 "Orvanel allows you to automatically resize and resposition windows in one or "
+                 "Orvanel allows you to automatically resize and reposition windows in one or "
                  "all applications! Keep your user experience as organized as possible and "
                  "optimize your workflow.\n\nWindows can be adjusted on-the fly as they are "
-                 "opened, resized, moved, come into focus, return from the Dock, when the parent "
-                 "applicaton is shown or hidden, and more.\n\nWhen open, Orvanel appears in your "
-                 "menu bar near the clock at the top right. Simply click the icon and choose "
-                 "\"Main Window\" to get started.",
+                 "opened, resized, moved, come into focus, are restored from the taskbar, when "
+                 "the parent application is shown or hidden, and more.\n\nWhen open, Orvanel "
+                 "appears in your system tray, usually near the clock. Simply click the icon and "
+                 "choose \"Main Window\" to get started.",
                  false,
                  kBlack,
                  {32, 52, 469, 126}});
@@ -141,7 +141,7 @@ TEST_F(WelcomeWindowsTest, WelcomeWindowTextsAndControls) {
 
     EXPECT_EQ(w->btnOpenUniversal()->Caption(), "Open Universal Access Preferences");
     EXPECT_EQ(PlaceInWindow(*w->btnOpenUniversal()), QRect(146, 230, 240, 20));
-    EXPECT_EQ(w->btnOpenUniversal1()->Caption(), "Open \"Security && Privacy\" Preferences");
+    EXPECT_EQ(w->btnOpenUniversal1()->Caption(), "Check Access Again");
     EXPECT_EQ(PlaceInWindow(*w->btnOpenUniversal1()), QRect(134, 230, 265, 20));
     for (fw::PushButton* button : {w->btnOpenUniversal(), w->btnOpenUniversal1()}) {
         EXPECT_FALSE(button->Default());
@@ -228,8 +228,8 @@ TEST_F(WelcomeWindowsTest, NoticeWindowTextsAndControls) {
     EXPECT_EQ(PlaceInWindow(*w->ApplicationIconCanvas1()), QRect(187, 14, 64, 64));
 
     ExpectLabel({w->Label3(),
-                 "Orvanel requires permission to use special \"Accessibility\" features on this "
-                 "computer!",
+                 "Orvanel needs an X11 window manager that supports EWMH to move and resize "
+                 "windows!",
                  true,
                  kRed,
                  {20, 90, 398, 34}});
@@ -237,7 +237,7 @@ TEST_F(WelcomeWindowsTest, NoticeWindowTextsAndControls) {
     ExpectLabel({w->Label4(),
                  "This cannot be done automatically and requires your immediate action as it is "
                  "necessary for Orvanel to operate.\n\nWhen this feature is enabled, it allows "
-                 "Orvanel to control the user interface on this computer programatically.",
+                 "Orvanel to control the user interface on this computer programmatically.",
                  false,
                  kBlack,
                  {20, 136, 398, 70}});
@@ -254,7 +254,7 @@ TEST_F(WelcomeWindowsTest, NoticeWindowTextsAndControls) {
     EXPECT_NE(steps.find("EWMH"), std::string::npos);
     ExpectLabel({w->lblGettingStarted11(), steps, false, kBlack, {20, 250, 398, 84}});
 
-    EXPECT_EQ(w->btnOpenUniversal11()->Caption(), "Open \"Security && Privacy\" Preferences");
+    EXPECT_EQ(w->btnOpenUniversal11()->Caption(), "Check Access Again");
     EXPECT_EQ(PlaceInWindow(*w->btnOpenUniversal11()), QRect(95, 346, 265, 20));
     EXPECT_EQ(w->btnOpenUniversal()->Caption(), "Open Universal Access Preferences");
     EXPECT_EQ(PlaceInWindow(*w->btnOpenUniversal()), QRect(90, 346, 259, 20));

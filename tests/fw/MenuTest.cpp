@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTimer>
 #include <functional>
 
 #include "fw/Application.h"
@@ -261,6 +262,39 @@ TEST_F(MenuTest, SeparatorsAndSubmenusAppearInTheirMenus) {
     ASSERT_NE(windowMenu->actions()[0]->menu(), nullptr);
     EXPECT_EQ(windowMenu->actions()[0]->menu()->actions()[0]->text().section('\t', 0, 0),
               "Minimize");
+}
+
+// Texts from outside (window titles, application names) show every "&" as it is, in the menu
+// bar and in pop-up menus, while our own texts keep their keyboard letter.
+TEST_F(MenuTest, LiteralTextsShowTheirAmpersandsAndOwnTextsKeepTheirKeyLetter) {
+    const auto add = [](MenuItem& menu, const std::string& text, bool literal) {
+        auto item = std::make_shared<MenuItem>(text);
+        item->SetLiteral(literal);
+        menu.Append(item);
+    };
+    auto edit = root->FindItem("EditMenu");
+    add(*edit, "AT&T Connect", true);
+    add(*edit, "Save && &Quit", false);
+    QCoreApplication::processEvents();
+    QMenu* menu = window->menuBar()->actions()[1]->menu();
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 5);
+    // The text the menu shows, its keyboard letter marker taken out.
+    EXPECT_EQ(menu->actions()[3]->iconText(), "AT&T Connect");
+    EXPECT_EQ(menu->actions()[4]->iconText(), "Save & Quit");
+    EXPECT_EQ(menu->actions()[4]->text(), "Save && &Quit");
+
+    auto popUp = std::make_shared<MenuItem>();
+    add(*popUp, "AT&T Connect", true);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (open == nullptr) return;
+        shown = open->actions().value(0)->iconText();
+        open->close();
+    });
+    popUp->PopUp(QPoint(10, 10));
+    EXPECT_EQ(shown, "AT&T Connect");
 }
 
 TEST_F(MenuTest, DocumentWindowsTakeTheApplicationsMenuBar) {

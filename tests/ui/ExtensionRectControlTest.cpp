@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "fw/Colors.h"
 #include "fw/ContainerControl.h"
 #include "fw/Exceptions.h"
 #include "fw/GroupBox.h"
@@ -81,7 +84,42 @@ TEST_F(ExtensionRectControlTest, BestHeightIsEnoughForTheLabelToShowItsText) {
         "that the measurement has to follow the word wrapping of the label itself.");
     label->SetBounds(0, 0, 200, 5);
     const int64_t best = ExtensionRectControl::GetBestHeightTVX(label);
-    EXPECT_GE(best + 1, label->heightForWidth(200));
+    EXPECT_GE(best, label->heightForWidth(200));
+}
+
+// Every line's full height, descenders included, at sizes where the font's height is not a
+// whole number of pixels.
+TEST_F(ExtensionRectControlTest, BestHeightHoldsEveryLinesFullHeightAtEverySize) {
+    for (const int64_t size : {9, 13, 17}) {
+        for (const int lines : {1, 3}) {
+            fw::Label* label = MakeLabel(lines == 1 ? "Syncing gjpqy" : "gjpqy\nSyncing\ngjpqy");
+            label->SetTextSize(size);
+            label->SetBounds(0, 0, 300, 5);
+            const QFontMetricsF metrics(label->font());
+            const double needed = lines * metrics.height() + (lines - 1) * metrics.leading();
+            EXPECT_GE(static_cast<double>(ExtensionRectControl::GetBestHeightTVX(label)), needed)
+                << size << " pt, " << lines << " lines";
+        }
+    }
+}
+
+// A word wider than the label (a path) breaks inside and goes on on the next line, and the
+// best height makes room for it.
+TEST_F(ExtensionRectControlTest, AWordWiderThanTheLabelWrapsAnywhere) {
+    fw::Label* label =
+        MakeLabel("/home/someone/Documents/a-long-folder-name/another-folder/settings.plist");
+    label->SetBounds(0, 0, 120, 5);
+    const int64_t best = ExtensionRectControl::GetBestHeightTVX(label);
+    EXPECT_GE(best, 2 * static_cast<int64_t>(LineSpacing(*label)));
+    label->SetHeight(best);
+    label->SetTextColor(fw::Colors::RGB(0, 0, 0));
+    const QImage drawn = label->grab().toImage();
+    const int lineHeight = static_cast<int>(LineSpacing(*label));
+    int inkOnSecondLine = 0;
+    for (int y = lineHeight; y < std::min(drawn.height(), 2 * lineHeight); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qGray(drawn.pixel(x, y)) < 128) ++inkOnSecondLine;
+    EXPECT_GT(inkOnSecondLine, 0) << "the path goes on below its first line";
 }
 
 TEST_F(ExtensionRectControlTest, PathNamesWindowClassContainersAndControl) {

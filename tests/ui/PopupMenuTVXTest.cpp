@@ -39,12 +39,15 @@ protected:
     PopupMenuTVX* menu = nullptr;
 };
 
-TEST_F(PopupMenuTVXTest, AddsRowsWithTagsAndEscapedTexts) {
+// A pop-up's rows show their text as it stands: an "&" is neither lost nor doubled, escaped or
+// not.
+TEST_F(PopupMenuTVXTest, AddsRowsWithTagsAndLiteralTexts) {
     menu->AddRowWithTagTVX("Save & Quit", fw::Variant("sq"), nullptr, true);
     menu->AddRowWithTagTVX("Save & Quit", fw::Variant(int64_t{7}), SolidIcon(qRgb(0, 0, 255)),
                            false);
     ASSERT_EQ(menu->ListCount(), 2);
-    EXPECT_EQ(menu->List(0), "Save && Quit");
+    EXPECT_EQ(menu->List(0), "Save & Quit");
+    EXPECT_EQ(menu->itemText(0), "Save & Quit");
     EXPECT_EQ(menu->List(1), "Save & Quit");
     EXPECT_EQ(menu->RowTag(0), fw::Variant("sq"));
     EXPECT_EQ(menu->RowTag(1), fw::Variant(int64_t{7}));

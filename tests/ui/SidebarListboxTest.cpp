@@ -308,6 +308,49 @@ TEST_F(SidebarListboxTest, WheelNeverScrollsPastTheLastPage) {
     EXPECT_EQ(list->ScrollPositionX(), 0) << "columns narrower than the list do not scroll";
 }
 
+// Fine wheels and touchpads send parts of a notch or pixels; the parts add up to rows, a notch
+// moves the desktop's number of rows, and a wheel that moves nothing is left to the list's owner.
+TEST_F(SidebarListboxTest, WheelPartsAddUpAndANotchMovesTheDesktopsRows) {
+    struct Case {
+        const char* label;
+        int lines;
+        std::vector<QPoint> angles;
+        QPoint pixels;
+        int64_t rows;
+    };
+    const std::vector<Case> cases = {
+        {"touchpad deltas of 40", 1, {{0, -40}, {0, -40}, {0, -40}}, {}, 1},
+        {"two deltas of 40 make no row yet", 1, {{0, -40}, {0, -40}}, {}, 0},
+        {"a notch", 5, {{0, -120}}, {}, 5},
+        {"a turn back drops the part", 1, {{0, -80}, {0, 40}, {0, -80}}, {}, 0},
+        {"pixels of two rows", 3, {{0, -120}}, {0, -40}, 2},
+    };
+    const int before = QApplication::wheelScrollLines();
+    for (int i = 0; i < 40; ++i) list->AddRow("r");
+    for (const Case& c : cases) {
+        QApplication::setWheelScrollLines(c.lines);
+        list->SetScrollPosition(10);
+        for (const QPoint& angle : c.angles) {
+            QWheelEvent wheel(QPointF(10, 10), list->viewport()->mapToGlobal(QPointF(10, 10)),
+                              c.pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(list->viewport(), &wheel);
+        }
+        EXPECT_EQ(list->ScrollPosition(), 10 + c.rows) << c.label;
+        // A turn of the wheel the other way starts afresh for the next case.
+        QWheelEvent reset(QPointF(10, 10), list->viewport()->mapToGlobal(QPointF(10, 10)), {},
+                          {0, 1}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &reset);
+    }
+    QApplication::setWheelScrollLines(before);
+
+    list->SetScrollPosition(0);
+    QWheelEvent up(QPointF(10, 10), list->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                   QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &up);
+    EXPECT_FALSE(up.isAccepted()) << "at the top, scrolling up is left to the owner";
+}
+
 // ---- Sorting ----
 
 class SidebarListboxSortTest : public SidebarListboxFixture {

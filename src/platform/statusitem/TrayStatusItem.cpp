@@ -1,12 +1,19 @@
 #include "platform/statusitem/TrayStatusItem.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 
 namespace platform::statusitem {
 
-TrayStatusItem::TrayStatusItem() : icon_(std::make_unique<QSystemTrayIcon>()) {}
+// A left click opens the same menu as a right click: the icon is the way into the program.
+TrayStatusItem::TrayStatusItem() : icon_(std::make_unique<QSystemTrayIcon>()) {
+    QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(),
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger) PopUpMenu();
+                     });
+}
 
 TrayStatusItem::~TrayStatusItem() {
     Close();
@@ -45,6 +52,13 @@ void TrayStatusItem::SetMenu(const std::string& title, std::vector<MenuEntry> en
     }
     if (icon_) icon_->setContextMenu(menu.get());
     menu_ = std::move(menu);
+}
+
+// Below the icon when the tray tells where it is, else at the pointer.
+void TrayStatusItem::PopUpMenu() {
+    if (!menu_ || !icon_) return;
+    const QRect at = icon_->geometry();
+    menu_->popup(at.isValid() ? at.bottomLeft() : QCursor::pos());
 }
 
 void TrayStatusItem::Close() {

@@ -20,6 +20,8 @@ public:
     void Close() override;
 
 private:
+    void PopUpMenu();
+
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::unique_ptr<QMenu> menu_;
     bool created_ = false;

@@ -11,15 +11,6 @@
 
 namespace {
 
-std::string DoubleAmpersands(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        escaped += c;
-        if (c == '&') escaped += '&';
-    }
-    return escaped;
-}
-
 // Numbers meet as numbers only when both sides are numbers; a number never equals a text that
 // is not one (and nothing equals a missing tag by being read as 0), so matching stays an
 // equivalence.
@@ -48,8 +39,8 @@ int64_t PopupMenuTVX::WindowScale() const {
 }
 
 void PopupMenuTVX::AddRowWithTagTVX(const std::string& text, const fw::Variant& tag,
-                                    const PictureTVXRef& icon, bool escape) {
-    AddRow(escape ? DoubleAmpersands(text) : text, tag);
+                                    const PictureTVXRef& icon, bool) {
+    AddRow(text, tag);
     if (!icon) return;
     const int row = count() - 1;
     if (WindowScale() == 2 && icon->Pic2x) {

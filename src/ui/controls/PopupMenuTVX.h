@@ -16,8 +16,8 @@ public:
     // For the owner; the control never reads it.
     fw::Variant Tag;
 
-    // Adds the row at the end; with escape every "&" of the text is doubled. The icon may be
-    // none.
+    // Adds the row at the end. A pop-up shows its rows' texts as they stand, so an "&" needs no
+    // escape either way. The icon may be none.
     virtual void AddRowWithTagTVX(const std::string& text, const fw::Variant& tag,
                                   const PictureTVXRef& icon, bool escape);
     // Chooses the first row whose tag (byTag) or text matches the value. Without a match:

@@ -189,8 +189,15 @@ protected:
     bool OnCellClick(int64_t row, int64_t column, int64_t x, int64_t y) override;
     void OnDoubleClick() override;
     void OnOpen() override;
-    void OnGotFocus() override { mHasFocus = true; }
-    void OnLostFocus() override { mHasFocus = false; }
+    // The selection is drawn in the focused or the unfocused colour, so it is drawn again.
+    void OnGotFocus() override {
+        mHasFocus = true;
+        Invalidate(false);
+    }
+    void OnLostFocus() override {
+        mHasFocus = false;
+        Invalidate(false);
+    }
     void OnExpandRow(int64_t row) override;
     void OnCollapseRow(int64_t row) override;
     bool OnMouseDown(int64_t x, int64_t y) override;

@@ -439,13 +439,16 @@ void SidebarListbox::OnMouseMove(int64_t x, int64_t y) {
     Widget()->unsetCursor();
 }
 
+// Handled only when the list moved, so that a wheel at the list's end can scroll what holds it.
 bool SidebarListbox::OnMouseWheel(int64_t x, int64_t y, int64_t deltaX, int64_t deltaY) {
     if (MouseWheel.Raise(x, y, deltaX, deltaY)) return true;
-    SetScrollPosition(std::min(ScrollPosition() + deltaY, ListCount() - VisibleRowCountTVX() + 1));
-    SetScrollPositionX(std::max<int64_t>(
-        std::min(ScrollPositionX() + deltaX, GetTotalColumnWidths() - Width()), 0));
+    const int64_t row = ScrollPosition();
+    const int64_t left = ScrollPositionX();
+    SetScrollPosition(std::min(row + deltaY, ListCount() - VisibleRowCountTVX() + 1));
+    SetScrollPositionX(
+        std::max<int64_t>(std::min(left + deltaX, GetTotalColumnWidths() - Width()), 0));
     UpdateScrollbar();
-    return true;
+    return ScrollPosition() != row || ScrollPositionX() != left;
 }
 
 bool SidebarListbox::HandleDragReorderRows(int64_t newPosition, int64_t parentRow) {

@@ -3,6 +3,8 @@
 #include <cxxabi.h>
 
 #include <QFontMetricsF>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -18,7 +20,7 @@ namespace ExtensionRectControl {
 
 namespace {
 
-constexpr double kUnboundedHeight = 999999;
+constexpr double kUnbounded = 999999;
 
 // The class name as written in the source, without its namespaces.
 std::string ShortTypeName(const std::type_info& type) {
@@ -32,17 +34,26 @@ std::string ShortTypeName(const std::type_info& type) {
 
 }  // namespace
 
+// Laid out as the label draws its lines; every line's full height counts and the sum is
+// rounded up, so that no descender is cut off.
 int64_t GetBestHeightTVX(const fw::Label* label) {
     if (label == nullptr) throw fw::NilObjectException("GetBestHeightTVX was given no label");
-    const QFontMetricsF metrics(label->font());
-    const QString text = label->text();
-    const QRectF oneLine = metrics.boundingRect(
-        QRectF(0, 0, std::numeric_limits<int>::max(), kUnboundedHeight), 0, text);
-    const double width = static_cast<double>(label->Width());
-    if (width >= oneLine.width()) return static_cast<int64_t>(std::trunc(oneLine.height()));
-    const QRectF wrapped =
-        metrics.boundingRect(QRectF(0, 0, width, kUnboundedHeight), Qt::TextWordWrap, text);
-    return static_cast<int64_t>(std::trunc(wrapped.height()));
+    QString text = label->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar::LineSeparator).replace(QChar('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, label->font());
+    layout.setTextOption(fw::Label::WrapOption(Qt::AlignLeft));
+    const double width = label->Width() > 0 ? static_cast<double>(label->Width()) : kUnbounded;
+    const double leading = QFontMetricsF(label->font()).leading();
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (line.lineNumber() > 0) height += std::max(0.0, leading);
+        height = std::ceil(height) + line.height();
+    }
+    layout.endLayout();
+    return static_cast<int64_t>(std::ceil(height));
 }
 
 fw::Control* ContainingControlTVX(const fw::Control* control) {

@@ -8,6 +8,8 @@ MenuItem_Window::MenuItem_Window(const std::string& title, int64_t windowHandle)
     SetChecked(false);
     SetEnabled(false);
     SetAutoEnable(false);
+    // A window's title is the window's, not menu syntax.
+    SetLiteral(true);
 }
 
 bool MenuItem_Window::Action() {

@@ -244,3 +244,13 @@ void ActivateApplication() {
 }
 
 }  // namespace CoreBasicUI
+
+void WindowTVX::HideMenuBarTVX() {
+    QWidget* bar = menuWidget();
+    if (bar == nullptr || bar->isHidden()) return;
+    const int64_t width = Width();
+    const int64_t height = Height();
+    bar->hide();
+    SetWidth(width);
+    SetHeight(height);
+}

@@ -41,6 +41,10 @@ public:
     explicit WindowTVX(fw::Window::Frame frame = fw::Window::Frame::Document);
     ~WindowTVX() override;
 
+    // Dialog-like windows (messages, About, welcome) show no menu bar, keeping the size of their
+    // content area; the menus' shortcuts still reach them.
+    void HideMenuBarTVX();
+
     // ---- Public state ----
     // True after the Maximize event, false after the Restore event.
     bool IsMaximizedTVX = false;

@@ -5,6 +5,7 @@
 wndMsgBox::wndMsgBox()
     : WindowTVX(fw::Window::Frame::Document), panel_(ccMsgBox::PlaceInHost(*this)) {
     SetHasCloseBoxTVX(true);
+    HideMenuBarTVX();
 }
 
 ccMsgBox* wndMsgBox::ctnMsgBox() const {

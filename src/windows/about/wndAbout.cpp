@@ -41,6 +41,7 @@ std::string FourDigits(int64_t year) {
 }  // namespace
 
 wndAbout::wndAbout() : WindowTVX(fw::Window::Frame::Document) {
+    HideMenuBarTVX();
     LayOutWindow();
     BuildControls();
     FrontScreenPlacement::CenterOnFrontWindowScreen(*this);

@@ -25,6 +25,8 @@ void Choose(fw::Control& button, fw::TextField& name, fw::TextField& bundleId,
     std::shared_ptr<fw::MenuItem> menu;
     CoreEngine::PopulateAppPopup(menu);
     if (!menu) return;
+    // Applications name themselves; an "&" in a name is part of it.
+    for (const auto& entry : menu->Children()) entry->SetLiteral(true);
     const std::shared_ptr<fw::MenuItem> chosen = menu->PopUp(QCursor::pos());
     if (!chosen) return;
     name.SetText(chosen->Text());

@@ -70,6 +70,10 @@ void TitlePatternListTVX::Add() {
     changed_();
 }
 
+void TitlePatternListTVX::CommitEdit() {
+    list_.CommitEdit();
+}
+
 void TitlePatternListTVX::RemoveSelected() {
     bool removed = false;
     for (int64_t row = list_.ListCount() - 1; row >= 0; --row) {

@@ -32,6 +32,8 @@ public:
 
     // Appends an empty row and opens it for typing; always marks a change.
     void Add();
+    // Keeps the text of a row still being typed in, marking a change when it differs.
+    void CommitEdit();
     // Removes every selected row; marks a change only when a row went.
     void RemoveSelected();
 

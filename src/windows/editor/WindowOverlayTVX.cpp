@@ -1,6 +1,7 @@
 #include "windows/editor/WindowOverlayTVX.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -57,7 +58,14 @@ void WindowOverlayTVX::UpdateShow() {
 
 void WindowOverlayTVX::Hide() {
     if (mouseGrabber() == this) releaseMouse();
+    if (keyboardGrabber() == this) releaseKeyboard();
     hide();
+}
+
+// The pick ends without a window: the picker stops and nothing is reported.
+void WindowOverlayTVX::Cancel() {
+    if (xInterface) xInterface->StopTimer();
+    Hide();
 }
 
 void WindowOverlayTVX::SetIgnoreMouseClicks(bool ignore) {
@@ -97,6 +105,11 @@ void WindowOverlayTVX::paintEvent(QPaintEvent*) {
 }
 
 void WindowOverlayTVX::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        pressed_ = false;
+        Cancel();
+        return;
+    }
     const QPoint at = event->position().toPoint();
     pressed_ = MouseDown(at.x(), at.y(), static_cast<int64_t>(event->buttons()));
     event->setAccepted(pressed_);
@@ -106,6 +119,13 @@ void WindowOverlayTVX::mouseReleaseEvent(QMouseEvent* event) {
     if (!std::exchange(pressed_, false)) return;
     const QPoint at = event->position().toPoint();
     MouseUp(at.x(), at.y(), static_cast<int64_t>(event->buttons()));
+}
+
+void WindowOverlayTVX::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        Cancel();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 QImage WindowOverlayTVX::PictureThroughMask() const {
@@ -122,11 +142,16 @@ QRegion WindowOverlayTVX::FrameEdge() const {
 }
 
 // Without a compositor the overlay is only its red edge, so a click within the frame would
-// reach the covered window; holding the pointer brings that click to the overlay instead.
+// reach the covered window; holding the pointer brings that click to the overlay instead. The
+// keyboard is held during every pick, so that Escape ends it whichever window has the focus.
 void WindowOverlayTVX::UpdateMouseGrab() {
-    const bool hold = isVisible() && !translucent_ && !ignoreMouseClicks_;
-    if (hold)
+    const bool picking = isVisible() && !ignoreMouseClicks_;
+    if (picking && !translucent_)
         grabMouse();
     else if (mouseGrabber() == this)
         releaseMouse();
+    if (picking)
+        grabKeyboard();
+    else if (keyboardGrabber() == this)
+        releaseKeyboard();
 }

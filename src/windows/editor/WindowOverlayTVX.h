@@ -41,6 +41,8 @@ public:
     // A press on the overlay is taken; the release that follows ends the pick.
     bool MouseDown(int64_t x, int64_t y, int64_t buttons);
     bool MouseUp(int64_t x, int64_t y, int64_t buttons);
+    // Escape or a right click: the pick ends with no window and the overlay lets go.
+    void Cancel();
 
     // Whether the window lets the windows beneath show through (a compositor runs); without
     // one only the frame's red edge is shown and the veil is left out.
@@ -50,6 +52,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void PlaceOverFrame();

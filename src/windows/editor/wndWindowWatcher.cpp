@@ -162,10 +162,11 @@ void wndWindowWatcher::BuildBasicsPage() {
     btnShowOpenApps_->setFocusPolicy(Qt::NoFocus);
     btnShowOpenApps_->Action.Handle([this] { btnShowOpenApps_Action(); });
 
-    chkMatchAppBundleIDEnabled_ = NewCheckBox("chkMatchAppBundleIDEnabled", "Match Bundle ID:", 40,
-                                              200, 129, kCheckBoxHeight);
+    // The caption names the desktop entry's id, a longer text than the box had room for.
+    chkMatchAppBundleIDEnabled_ = NewCheckBox(
+        "chkMatchAppBundleIDEnabled", "Match Application ID:", 40, 200, 160, kCheckBoxHeight);
     txtMatchAppBundleIDEnabled_ =
-        NewTextField("txtMatchAppBundleIDEnabled", 177, 198, 223, kFieldHeight);
+        NewTextField("txtMatchAppBundleIDEnabled", 204, 198, 196, kFieldHeight);
     txtMatchAppBundleIDEnabled_->SetEnabled(false);
     ConnectDependentCheckBox(chkMatchAppBundleIDEnabled_, txtMatchAppBundleIDEnabled_);
     NewRadioButton(1, "Process windows in all open applications", 232);

@@ -169,6 +169,7 @@ private:
     void FillNumber(fw::CheckBox* box, bool on, fw::TextField* field, int64_t value);
     // The answer of the unsaved-changes question; true keeps the window open.
     bool AskToSave();
+    void CommitOpenEdits();
 
     fw::PagePanel* panMain_ = nullptr;
     fw::TextField* txtName_ = nullptr;

@@ -122,15 +122,17 @@ void wndWindowWatcher::ConfigureControls() {
     assigning_values = before;
 }
 
-// A value whose switch is off is shown as an empty field.
+// A value whose switch is off stays in its disabled field, so that saving keeps it; only an
+// unset one (0) is left empty.
 void wndWindowWatcher::FillNumber(fw::CheckBox* box, bool on, fw::TextField* field, int64_t value) {
     box->SetValue(on);
-    if (on) field->SetText(std::to_string(value));
+    if (on || value != 0) field->SetText(std::to_string(value));
 }
 
 // ---- Saving ----
 
 void wndWindowWatcher::SaveWatcher() {
+    CommitOpenEdits();
     WindowWatcherTVX& watcher = *xThisWatcher;
     watcher.ProcessAllApps = radWhere(1)->Value();
     watcher.Name = txtName_->Text();
@@ -171,6 +173,12 @@ void wndWindowWatcher::SaveWatcher() {
     }
     SetContentsChanged(false);
     CoreAccessibility::WatcherDetailsChanged();
+}
+
+// A title pattern still being typed in a row is part of the watcher as the user sees it.
+void wndWindowWatcher::CommitOpenEdits() {
+    skipTitles_->CommitEdit();
+    allowTitles_->CommitEdit();
 }
 
 // ---- Change handlers ----
@@ -255,6 +263,7 @@ void wndWindowWatcher::OnEnableMenuItems() {
 
 bool wndWindowWatcher::OnCancelClose(bool) {
     if (wMsg) return true;
+    CommitOpenEdits();
     if (!ContentsChanged()) return false;
     return AskToSave();
 }
@@ -263,8 +272,11 @@ bool wndWindowWatcher::OnCancelClose(bool) {
 // one would find the window already closing.
 bool wndWindowWatcher::AskToSave() {
     wMsg = std::make_unique<fw::MessageDialog>();
+    // The name as typed: that is the watcher the user is being asked about.
+    WindowWatcherTVX typed;
+    typed.Name = txtName_->Text();
     wMsg->Message = "Do you want to save the changes you made to the watcher \"" +
-                    xThisWatcher->GetDisplayName() + "\"?";
+                    typed.GetDisplayName() + "\"?";
     wMsg->Explanation = "Your changes will be lost if you don\u2019t save them.";
     wMsg->Icon = fw::MessageDialog::IconKind::Stop;
     wMsg->ActionButton = {"&Save Changes", true};

@@ -46,7 +46,9 @@ std::string CreateMenu() {
     platform::statusitem::Service& tray = platform::statusitem::Current();
     xStatusItem = tray.Make();
     if (!xStatusItem || !tray.Available()) {
-        return std::string("System Tray Icons cannot be used in this session.") + kReport;
+        return "Orvanel needs a system tray to show its icon, and this session has none.\n\n"
+               "Start a panel that has a system tray (notification area), then open "
+               "Orvanel again.";
     }
     try {
         if (!xStatusItem->Create())

@@ -40,6 +40,8 @@ const char* const kProxyHelp =
     "Used when checking for web notices, software updates, reporting bugs, and virtually any "
     "other time this product needs to connect to the web.";
 
+const char* const kPortError = "The port must be a number from 1 to 65535.";
+
 // The toolkit's translation of the text, looked up under the class and the constant's name;
 // the English text itself where no installed translation has that entry.
 std::string Localized(const char* constantName, const char* englishDefault) {
@@ -58,7 +60,7 @@ std::string ccDebugSettings::kGUI_General() {
     return Localized("kGUI_General", "General");
 }
 std::string ccDebugSettings::kGUI_AppStore() {
-    return Localized("kGUI_AppStore", "App Store");
+    return Localized("kGUI_AppStore", "Rating");
 }
 std::string ccDebugSettings::kGUI_Errors() {
     return Localized("kGUI_Errors", "Errors");
@@ -90,15 +92,15 @@ std::string ccDebugSettings::kGUI_DoNotAskRateAgain() {
 }
 std::string ccDebugSettings::kGUI_DoNotAskRateAgainHelp() {
     return Localized("kGUI_DoNotAskRateAgainHelp",
-                     "Will no longer ask the user to rate the product on the App Store after a "
-                     "period of time passes.");
+                     "Will no longer ask the user to rate the product after a period of time "
+                     "passes.");
 }
 std::string ccDebugSettings::kGUI_UserHasRatedAppStore() {
-    return Localized("kGUI_UserHasRatedAppStore", "User has rated this product on App Store");
+    return Localized("kGUI_UserHasRatedAppStore", "User has rated this product");
 }
 std::string ccDebugSettings::kGUI_UserHasRatedAppStoreHelp() {
     return Localized("kGUI_UserHasRatedAppStoreHelp",
-                     "If the user has clicked the button to rate this app on the App Store. "
+                     "If the user has clicked the button to rate this app. "
                      "Enabling this feature will prevent the prompt from being shown again.");
 }
 std::string ccDebugSettings::kGUI_AlertUnsupported() {
@@ -107,7 +109,7 @@ std::string ccDebugSettings::kGUI_AlertUnsupported() {
 std::string ccDebugSettings::kGUI_AlertUnsupportedHelp() {
     return Localized("kGUI_AlertUnsupportedHelp",
                      "Will display a warning if the application is being run on an operating "
-                     "system which is not offically supported.");
+                     "system which is not officially supported.");
 }
 std::string ccDebugSettings::kGUI_DebuggingMode() {
     return Localized("kGUI_DebuggingMode", "Debugging mode");
@@ -174,10 +176,20 @@ void ccDebugSettings::BuildControls() {
     txtProxyAddress_->SetLocks(true, true, true, false);
     MakeBigInfo(3, kGUI_Port(), 350, 33)->SetLocks(false, true, true, false);
     txtProxyPort_ = MakeProxyField("txtProxyPort", 391, 58);
-    txtProxyPort_->SetLimitText(6);
-    txtProxyPort_->SetMask("######");
+    txtProxyPort_->SetLimitText(5);
+    txtProxyPort_->SetMask("#####");
     txtProxyPort_->SetLocks(false, true, true, false);
     MakeSmallInfo(14, kProxyHelp, kWeb, 53, 127, 396, 28);
+    lblPortError_ = new fw::Label(*this);
+    lblPortError_->Name = "lblPortError";
+    lblPortError_->SetText(kPortError);
+    PlaceOnPage(*lblPortError_, kWeb, 121, kProxyRowTop + kProxyFieldHeight + 6, 328,
+                kFieldLabelHeight);
+    lblPortError_->SetTextFont("SmallSystem");
+    lblPortError_->SetTextColor(fw::Colors::RGB(0xC0, 0, 0));
+    lblPortError_->SetTextAlignment(fw::Label::Alignment::Right);
+    lblPortError_->SetLocks(true, true, true, false);
+    lblPortError_->SetVisible(false);
 }
 
 void ccDebugSettings::PlaceOnPage(fw::Control& control, Page page, int64_t left, int64_t top,
@@ -337,6 +349,16 @@ void ccDebugSettings::chkEnableProxy_Action(CheckboxTVX& box) {
 void ccDebugSettings::txtProxyAddress_TextChange(TextFieldUndo& field) {
     StoreProxyText(field, kProxyAddressKey);
 }
+// A port outside 1-65535 is never stored: the field says so and the last good port stays.
 void ccDebugSettings::txtProxyPort_TextChange(TextFieldUndo& field) {
-    StoreProxyText(field, kProxyPortKey);
+    const std::string text = field.Text();
+    const bool valid = text.empty() || IsPort(text);
+    lblPortError_->SetVisible(!valid);
+    if (valid) StoreProxyText(field, kProxyPortKey);
+}
+
+bool ccDebugSettings::IsPort(const std::string& text) {
+    bool whole = false;
+    const int port = QString::fromStdString(text).toInt(&whole);
+    return whole && port >= 1 && port <= 65535;
 }

@@ -33,6 +33,7 @@ public:
     CheckboxTVX* chkEnableProxy() const { return chkEnableProxy_; }
     TextFieldUndo* txtProxyAddress() const { return txtProxyAddress_; }
     TextFieldUndo* txtProxyPort() const { return txtProxyPort_; }
+    fw::Label* lblPortError() const { return lblPortError_; }
     // The members of the pane's two label groups; nullptr for an index the pane does not hold.
     fw::Label* lblSmallInfo(int64_t index) const;
     fw::Label* lblBigInfo(int64_t index) const;
@@ -97,6 +98,7 @@ private:
     // Stores a check box's state under its key, unless the pane is filling its controls.
     void StoreCheckBox(const CheckboxTVX& box, const char* key) const;
     void StoreProxyText(const TextFieldUndo& field, const char* key) const;
+    static bool IsPort(const std::string& text);
 
     fw::TabPanel* tabAdvanced_ = nullptr;
     CheckboxTVX* chkEnableLiveSearch_ = nullptr;
@@ -109,4 +111,5 @@ private:
     CheckboxTVX* chkEnableProxy_ = nullptr;
     TextFieldUndo* txtProxyAddress_ = nullptr;
     TextFieldUndo* txtProxyPort_ = nullptr;
+    fw::Label* lblPortError_ = nullptr;
 };

@@ -35,6 +35,7 @@ fw::Label* MakeLabel(wndRate& window, const std::string& name, const std::string
 }  // namespace
 
 wndRate::wndRate() : WindowTVX(fw::Window::Frame::Document) {
+    HideMenuBarTVX();
     LayOutWindow();
     BuildControls();
     SetWindowCenterTVX();

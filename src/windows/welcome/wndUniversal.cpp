@@ -29,16 +29,17 @@ const std::string kOlderSystemSteps =
     "1) Open the \"Universal Access\" preferences pane using the bottom below.\n\n"
     "2) Place a checkmark in the box labelled \"Enable access for assistive devices\".";
 const std::string kRequirement =
-    "Orvanel requires permission to use special \"Accessibility\" features on this computer!";
+    "Orvanel needs an X11 window manager that supports EWMH to move and resize windows!";
 const std::string kExplanation =
     "This cannot be done automatically and requires your immediate action as it is necessary "
     "for Orvanel to operate.\n\n"
     "When this feature is enabled, it allows Orvanel to control the user interface on this "
-    "computer programatically.";
+    "computer programmatically.";
 
 }  // namespace
 
 wndUniversal::wndUniversal() : WindowTVX(fw::Window::Frame::Document) {
+    HideMenuBarTVX();
     LayOutWindow();
     ApplicationIconCanvas1_ = new ApplicationIconCanvas(*this);
     ApplicationIconCanvas1_->Name = "ApplicationIconCanvas1";
@@ -85,8 +86,7 @@ void wndUniversal::BuildCurrentSystemPage() {
                                 {"SmallSystem", true, kBlack, false}, "Instructions");
     PlaceOnPage(*panOpenPrefs_, *lblGettingStarted111_, 1, 20, 232, 398, 14);
     btnOpenUniversal11_ = AccessGuide::SetUpAccessButton(
-        new fw::PushButton(*this, panOpenPrefs_), "btnOpenUniversal11",
-        "Open \"Security && Privacy\" Preferences");
+        new fw::PushButton(*this, panOpenPrefs_), "btnOpenUniversal11", "Check Access Again");
     PlaceOnPage(*panOpenPrefs_, *btnOpenUniversal11_, 1, 95, 346, 265, 20);
 }
 

@@ -26,13 +26,14 @@ const fw::Color kRed = fw::Colors::RGB(255, 0, 0);
 const fw::Color kBlack = fw::Colors::RGB(0, 0, 0);
 
 const std::string kIntroduction =
-    "Orvanel allows you to automatically resize and resposition windows in one or all "
+    "Orvanel allows you to automatically resize and reposition windows in one or all "
     "applications! Keep your user experience as organized as possible and optimize your "
     "workflow.\n\n"
     "Windows can be adjusted on-the fly as they are opened, resized, moved, come into focus, "
-    "return from the Dock, when the parent applicaton is shown or hidden, and more.\n\n"
-    "When open, Orvanel appears in your menu bar near the clock at the top right. Simply click "
-    "the icon and choose \"Main Window\" to get started.";
+    "are restored from the taskbar, when the parent application is shown or hidden, and "
+    "more.\n\n"
+    "When open, Orvanel appears in your system tray, usually near the clock. Simply click the "
+    "icon and choose \"Main Window\" to get started.";
 const std::string kOlderSystemNote =
     "Important: In the Universal Access preferences pane \"Enable access for assistive devices\" "
     "must be enabled to use Orvanel!";
@@ -44,6 +45,7 @@ const std::string kCurrentSystemNote =
 }  // namespace
 
 wndWelcome::wndWelcome() : WindowTVX(fw::Window::Frame::Document) {
+    HideMenuBarTVX();
     LayOutWindow();
     BuildIntroduction();
     BuildPages();
@@ -95,8 +97,7 @@ void wndWelcome::BuildPages() {
                                 {"SmallSystem", true, kRed, true}, kCurrentSystemNote);
     AccessGuide::PlaceOnPage(*panOpenPrefs_, *lblGettingStarted11_, 1, 32, 190, 469, 28);
     btnOpenUniversal1_ = AccessGuide::SetUpAccessButton(new fw::PushButton(*this, panOpenPrefs_),
-                                                        "btnOpenUniversal1",
-                                                        "Open \"Security && Privacy\" Preferences");
+                                                        "btnOpenUniversal1", "Check Access Again");
     AccessGuide::PlaceOnPage(*panOpenPrefs_, *btnOpenUniversal1_, 1, 134, 230, 265, 20);
     panOpenPrefs_->SetValue(0);
 }

@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 
 constexpr uint32_t kKeyUp = 0xff52;
 constexpr uint32_t kKeyReturn = 0xff0d;
+constexpr uint8_t kLeftButton = 1;
 constexpr uint8_t kRightButton = 3;
 // The tray menu's entries counted from its end: "Quit Orvanel", "Preferences", "Program Log".
 constexpr int kQuitFromEnd = 1;
@@ -81,12 +82,13 @@ protected:
         return icon;
     }
 
-    // Opens the tray icon's menu with a right click and chooses the entry that lies this many
+    // Opens the tray icon's menu with a click and chooses the entry that lies this many
     // entries above the menu's end (Up from no selection lands on the last entry).
-    void ChooseFromTrayMenu(const QProcess& agent, int entriesFromEnd) {
+    void ChooseFromTrayMenu(const QProcess& agent, int entriesFromEnd,
+                            uint8_t button = kRightButton) {
         const auto icon = WaitForTrayIcon(agent);
         ASSERT_TRUE(icon.has_value()) << "no tray icon";
-        input_->Click(icon->x + icon->width / 2, icon->y + icon->height / 2, kRightButton);
+        input_->Click(icon->x + icon->width / 2, icon->y + icon->height / 2, button);
         ASSERT_TRUE(driver_->WaitUntil([&] {
             return !input_->PopupsOf(agent.processId()).empty();
         })) << "the tray menu did not open";
@@ -131,6 +133,16 @@ TEST_F(AgentX11Test, ProgramLogFromTheTrayMenuOpensTheLogWindow) {
         [&] { return input_->HasClientWindow(agent.processId(), "Program Log"); }, 10s))
         << agent.readAll().toStdString();
     EXPECT_EQ(agent.state(), QProcess::Running);
+    EXPECT_EQ(Quit(agent), 0);
+}
+
+TEST_F(AgentX11Test, ALeftClickOpensTheSameTrayMenu) {
+    QProcess agent;
+    StartAgent(agent);
+    ChooseFromTrayMenu(agent, kProgramLogFromEnd, kLeftButton);
+    EXPECT_TRUE(driver_->WaitUntil(
+        [&] { return input_->HasClientWindow(agent.processId(), "Program Log"); }, 10s))
+        << agent.readAll().toStdString();
     EXPECT_EQ(Quit(agent), 0);
 }
 

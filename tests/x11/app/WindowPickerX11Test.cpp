@@ -156,5 +156,46 @@ TEST_F(WindowPickerX11Test, ClickOnTheOverlayReportsTheClientsFrame) {
         << "the overlay is gone and lets go of the pointer";
 }
 
+// Escape and a right click end the pick without a window, also while the overlay holds the
+// pointer (no compositor here), and let go of the pointer.
+TEST_F(WindowPickerX11Test, EscapeOrARightClickCancelsThePickAndFreesThePointer) {
+    constexpr uint32_t kKeyEscape = 0xff1b;
+    const int64_t app = driver_->Launch({"orvpick", "OrvanelPick"});
+    const uint64_t window = driver_->CreateWindow(
+        app, {.title = "Sample", .position = {{200, 150}}, .width = 300, .height = 200});
+    ASSERT_NE(window, 0u);
+    std::optional<Frame> client;
+    ASSERT_TRUE(driver_->WaitUntil([&] {
+        client = display_.AreaOf(window);
+        return client.has_value();
+    }));
+    const int x = static_cast<int>(client->left + 150), y = static_cast<int>(client->top + 100);
+    for (const bool byEscape : {true, false}) {
+        display_.WarpPointer(x, y);
+        timer_->LastWindowNumber = 0;
+        timer_->SetMode(fw::Timer::Mode::Multiple);
+        ASSERT_TRUE(driver_->WaitUntil([&] {
+            const WindowOverlayTVX* overlay = timer_->o();
+            return overlay && overlay->isVisible() &&
+                   overlay->TargetWindowNumber == static_cast<int64_t>(window);
+        }));
+        WindowOverlayTVX* overlay = timer_->o();
+        if (!overlay->Translucent()) {
+            EXPECT_TRUE(driver_->WaitUntil([&] { return !display_.PointerFree(); }))
+                << "the overlay holds the pointer while the pick runs";
+        }
+        if (byEscape)
+            ASSERT_TRUE(input_->PressKey(kKeyEscape));
+        else
+            input_->Click(x, y, 3);
+        EXPECT_TRUE(driver_->WaitUntil([&] {
+            return timer_->RunMode() == fw::Timer::Mode::Off && !overlay->isVisible() &&
+                   display_.PointerFree();
+        })) << (byEscape ? "Escape" : "right click");
+        driver_->WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_TRUE(picks_.empty()) << "a cancelled pick names no window";
+    }
+}
+
 }  // namespace
 }  // namespace testsupport
