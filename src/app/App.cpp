@@ -12,6 +12,7 @@
 #include "app/MenuBarMain.h"
 #include "app/MenuItemAccessors.h"
 #include "app/PendingServices.h"
+#include "services/bugreport/BugReporter.h"
 #include "app/Startup.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"

@@ -31,22 +31,6 @@ void CheckForWebNotices() {
 }
 }  // namespace CoreWhiteLabel
 
-namespace BugReporter {
-void Initialize() {
-    NotYetAvailable("Crash reserve");
-}
-void CrashLogCheck() {
-    NotYetAvailable("Crash-log check");
-}
-void ShowInteractiveBugReporter() {
-    NotYetAvailable("Contact-support form");
-}
-void HandleCrash(const std::string& kind, std::exception_ptr, const std::string&,
-                 const std::string&) {
-    NotYetAvailable("Crash report (" + kind + ")");
-}
-}  // namespace BugReporter
-
 namespace PendingServices {
 void ConfigureUpdater() {
     NotYetAvailable("Updater set-up");

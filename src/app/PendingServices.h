@@ -1,11 +1,10 @@
 // The operations that start-up, the menus and the main window call in subsystems that are not
-// built yet (the watcher editor, the preferences window, software update and web notices, the
-// bug reporter). Each stands under the name its owner will give it and, until that owner lands,
+// built yet (the watcher editor, the preferences window, software update and web notices).
+// Each stands under the name its owner will give it and, until that owner lands,
 // writes one line to the system log and does nothing else.
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -26,15 +25,6 @@ void StartupExtras();
 void CreateWebNoticeChecker();
 void CheckForWebNotices();
 }  // namespace CoreWhiteLabel
-
-namespace BugReporter {
-// The crash reserve.
-void Initialize();
-void CrashLogCheck();
-void ShowInteractiveBugReporter();
-void HandleCrash(const std::string& kind, std::exception_ptr error, const std::string& crashFile,
-                 const std::string& extra);
-}  // namespace BugReporter
 
 namespace PendingServices {
 // The updater set-up, from the options.

@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "app/MenuItemAccessors.h"
 #include "app/PendingServices.h"
+#include "services/bugreport/BugReporter.h"
 #include "app/TimerCheckWebGlobal.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalLocalization.h"

@@ -7,6 +7,7 @@
 #include "app/TerminationSignals.h"
 #include "fw/Application.h"
 #include "fw/System.h"
+#include "windows/bugreport/wndBugReporter.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ void _InitFileTypes() {}
 
 void _NewAppInstance() {
     App::Current().InstallFramework();
+    BugReporterWindows::Install();
 }
 
 void _ApplicationAddMenuHandlers() {
