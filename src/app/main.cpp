@@ -7,6 +7,7 @@
 #include "app/TerminationSignals.h"
 #include "fw/Application.h"
 #include "fw/System.h"
+#include "services/bugreport/BugReporter.h"
 #include "windows/bugreport/wndBugReporter.h"
 
 namespace {
@@ -17,6 +18,7 @@ void _InitFileTypes() {}
 void _NewAppInstance() {
     App::Current().InstallFramework();
     BugReporterWindows::Install();
+    BugReporter::InstallCrashRoads();
 }
 
 void _ApplicationAddMenuHandlers() {

@@ -92,7 +92,6 @@ void Install() {
         OpenWithForm<wndBugReporterInteractive>("", ccBugReporter::kStyleContact)->Show("", false);
     };
     BugReporter::SetWindows(std::move(windows));
-    BugReporter::InstallCrashRoads();
 }
 
 }  // namespace BugReporterWindows

@@ -42,8 +42,8 @@ public:
 
 namespace BugReporterWindows {
 
-// Gives the bug reporter its window openers and the application's version data, and installs
-// its crash roads; called once by the program's entry, before start-up.
+// Gives the bug reporter its window openers and the application's version data; called once
+// by the program's entry, before start-up.
 void Install();
 
 }  // namespace BugReporterWindows
