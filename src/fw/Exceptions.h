@@ -55,7 +55,8 @@ public:
 class UnsupportedOperationException : public RuntimeException {
 public:
     UnsupportedOperationException() : RuntimeException("UnsupportedOperationException") {}
-    explicit UnsupportedOperationException(const std::string& message) : RuntimeException(message) {}
+    explicit UnsupportedOperationException(const std::string& message)
+        : RuntimeException(message) {}
 };
 
 }  // namespace fw

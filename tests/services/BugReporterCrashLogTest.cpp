@@ -96,8 +96,9 @@ TEST_F(BugReporterCrashLogTest, OtherProgramsFilesAndFoldersAreLeftAlone) {
     CheckAt(CreatedSeconds(folder_ / "Orvanel.log"));
 
     EXPECT_TRUE(offers_.empty());
-    EXPECT_EQ(Remaining(), (std::set<std::string>{"Other_2026-01-01-000000_1.crash", "Orvanel.log",
-                                                  "OrvanelHelper_1.crash", "Orvanel_folder.crash"}));
+    EXPECT_EQ(Remaining(),
+              (std::set<std::string>{"Other_2026-01-01-000000_1.crash", "Orvanel.log",
+                                     "OrvanelHelper_1.crash", "Orvanel_folder.crash"}));
 }
 
 TEST_F(BugReporterCrashLogTest, OnlyTheNewestOfSeveralLogsIsOfferedAndItStaysUntilDone) {

@@ -75,8 +75,8 @@ TEST_F(BugReporterCrashTest, AFrameworkExceptionGivesItsTypeMessageNumberAndBoth
 
     const std::vector<std::string> logged = log_.Lines();
     EXPECT_EQ(logged, (std::vector<std::string>{"Exception Type: fw::NilObjectException",
-                                                "Message: The window was gone.",
-                                                "Error Number: 0", "", "", shown_[0]}));
+                                                "Message: The window was gone.", "Error Number: 0",
+                                                "", "", shown_[0]}));
 }
 
 TEST_F(BugReporterCrashTest, ForeignAndMissingExceptions) {
@@ -124,16 +124,16 @@ TEST_F(BugReporterCrashTest, ACrashFileAndExtraDetailsFollowTheNativeStackAndThe
     const std::vector<std::string> entries = Entries(shown_[0]);
     const size_t nativeEnd = IndexOf(entries, kNativeEnd);
     ASSERT_LT(nativeEnd, entries.size());
-    EXPECT_EQ(std::vector<std::string>(entries.begin() + nativeEnd + 1, entries.end()),
-              (std::vector<std::string>{"Crash Peport: agent.crash", "first line", "second line",
-                                        "", "------> Extra Details <------", "Watcher: Mail",
-                                        "Rule: 3"}));
+    EXPECT_EQ(
+        std::vector<std::string>(entries.begin() + nativeEnd + 1, entries.end()),
+        (std::vector<std::string>{"Crash Peport: agent.crash", "first line", "second line", "",
+                                  "------> Extra Details <------", "Watcher: Mail", "Rule: 3"}));
     EXPECT_FALSE(fs::exists(crashFile));
     const std::vector<std::string> logged = log_.Lines();
     ASSERT_GE(logged.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(logged.end() - 4, logged.end() - 1),
-              (std::vector<std::string>{"", "------> Extra Details <------",
-                                        "Watcher: Mail\nRule: 3"}));
+    EXPECT_EQ(
+        std::vector<std::string>(logged.end() - 4, logged.end() - 1),
+        (std::vector<std::string>{"", "------> Extra Details <------", "Watcher: Mail\nRule: 3"}));
     EXPECT_EQ(logged.back(), shown_[0]);
 }
 
@@ -146,8 +146,8 @@ TEST_F(BugReporterCrashTest, AMissingCrashFileStillNamesIt) {
 TEST_F(BugReporterCrashTest, OnlyTheFirstCrashOfARunIsReported) {
     BugReporter::Initialize();
     EXPECT_TRUE(BugReporter::HoldsReserve());
-    BugReporter::HandleCrash("RuntimeError", std::make_exception_ptr(std::runtime_error("one")),
-                             "", "");
+    BugReporter::HandleCrash("RuntimeError", std::make_exception_ptr(std::runtime_error("one")), "",
+                             "");
     EXPECT_FALSE(BugReporter::HoldsReserve()) << "the reserve is released for the report";
     testsupport::TempDir dir;
     const fs::path crashFile = dir.Path() / "kept.crash";
@@ -163,8 +163,7 @@ TEST_F(BugReporterCrashTest, OnlyTheFirstCrashOfARunIsReported) {
 }
 
 TEST(BugReporterNames, ExceptionNamesAreTheFullDemangledClassNames) {
-    EXPECT_EQ(BugReporter::GetExceptionName(
-                  std::make_exception_ptr(fw::OutOfBoundsException())),
+    EXPECT_EQ(BugReporter::GetExceptionName(std::make_exception_ptr(fw::OutOfBoundsException())),
               "fw::OutOfBoundsException");
     EXPECT_EQ(BugReporter::GetExceptionName(std::make_exception_ptr(42)), "int");
     EXPECT_EQ(BugReporter::GetExceptionName(nullptr), "");

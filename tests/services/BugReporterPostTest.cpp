@@ -55,14 +55,19 @@ TEST_F(BugReporterPostTest, FieldsForEachUseOfTheForm) {
         {"contact support, profile ticked, preferences attached",
          {0, "PROFILE", "Ann", " ann@example.com ", "Subject", "Hello", "", true},
          prefs,
-         {{"systemprofile", "PROFILE"}, {"email", " ann@example.com "}, {"message", "Hello"},
-          {"crashlog", ""}, {"contact_us_style", "y"}, {"filedata", "PD94bWw="},
+         {{"systemprofile", "PROFILE"},
+          {"email", " ann@example.com "},
+          {"message", "Hello"},
+          {"crashlog", ""},
+          {"contact_us_style", "y"},
+          {"filedata", "PD94bWw="},
           {"filename", "com.tarvexsw.Orvanel.plist"}},
          13},
         {"profile box unticked: no profile, no preferences",
          {0, "PROFILE", "Ann", "a@b.c", "", "", "", false},
          prefs,
-         {{"systemprofile", ""}, {"message", "No information from the user provided."},
+         {{"systemprofile", ""},
+          {"message", "No information from the user provided."},
           {"filedata", "<absent>"}},
          11},
         {"a crash sends its report",
@@ -83,8 +88,8 @@ TEST_F(BugReporterPostTest, FieldsForEachUseOfTheForm) {
         const std::vector<std::string> names = Names(fields);
         EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 11),
                   (std::vector<std::string>{"reporttype", "appname", "appversion", "sysversion",
-                                            "systemprofile", "name", "email", "subject",
-                                            "message", "crashlog", "contact_us_style"}));
+                                            "systemprofile", "name", "email", "subject", "message",
+                                            "crashlog", "contact_us_style"}));
         EXPECT_EQ(Value(fields, "reporttype"), "bugreport");
         EXPECT_EQ(Value(fields, "appname"), "Orvanel");
         EXPECT_EQ(Value(fields, "appversion"), "1.1.5");

@@ -81,11 +81,12 @@ TEST_F(BugReporterProfileTest, SectionsFollowInOrderWithOneEmptyLineBetween) {
         EXPECT_EQ(entries[i - 1], "") << entries[i];
         if (i >= 2) EXPECT_NE(entries[i - 2], "") << "one empty line only, before " << entries[i];
     }
-    EXPECT_EQ(headers, (std::vector<std::string>{
-                           "==> Basic Information <==", "==> Version Information <==",
-                           "==> Host Information <==", "==> Executable Information <==",
-                           "==> Hardware Information <==", "==> Memory Information <==",
-                           "==> Network Information <=="}));
+    EXPECT_EQ(
+        headers,
+        (std::vector<std::string>{
+            "==> Basic Information <==", "==> Version Information <==", "==> Host Information <==",
+            "==> Executable Information <==", "==> Hardware Information <==",
+            "==> Memory Information <==", "==> Network Information <=="}));
     EXPECT_EQ(entries.front(), "==> Basic Information <==");
     EXPECT_EQ(entries.back(), "Network Interface count: 0");
     EXPECT_NE(text.back(), '\n');
@@ -120,12 +121,12 @@ TEST_F(BugReporterProfileTest, EachInterfaceGivesThreeNumberedEntries) {
                          {"127.0.0.1", "00:00:00:00:00:00", "255.0.0.0"}};
     const std::vector<std::string> entries = Entries(BugReporter::GetSystemProfile(false, false));
     ASSERT_GE(entries.size(), 7u);
-    EXPECT_EQ(std::vector<std::string>(entries.end() - 7, entries.end()),
-              (std::vector<std::string>{
-                  "Network Interface count: 2", "0> IPAddress: 192.168.1.2",
-                  "0> MACAddress: aa:bb:cc:dd:ee:ff", "0> SubnetMask: 255.255.255.0",
-                  "1> IPAddress: 127.0.0.1", "1> MACAddress: 00:00:00:00:00:00",
-                  "1> SubnetMask: 255.0.0.0"}));
+    EXPECT_EQ(
+        std::vector<std::string>(entries.end() - 7, entries.end()),
+        (std::vector<std::string>{"Network Interface count: 2", "0> IPAddress: 192.168.1.2",
+                                  "0> MACAddress: aa:bb:cc:dd:ee:ff",
+                                  "0> SubnetMask: 255.255.255.0", "1> IPAddress: 127.0.0.1",
+                                  "1> MACAddress: 00:00:00:00:00:00", "1> SubnetMask: 255.0.0.0"}));
 }
 
 TEST_F(BugReporterProfileTest, TheDetailedSectionCarriesTheJournalTailAndTheSummary) {
@@ -137,21 +138,26 @@ TEST_F(BugReporterProfileTest, TheDetailedSectionCarriesTheJournalTailAndTheSumm
         std::vector<std::string> tail;
     };
     const std::vector<Case> cases = {
-        {"a short journal whole", std::string("one\ntwo"), "Kernel: Linux",
+        {"a short journal whole",
+         std::string("one\ntwo"),
+         "Kernel: Linux",
          {"==> Detailed Information <==", "===> system.log <===", "...one", "two",
           "===> Apple System Profiler <===", "Kernel: Linux"}},
-        {"a long journal's last 10,000 characters", longJournal, "",
+        {"a long journal's last 10,000 characters",
+         longJournal,
+         "",
          {"==> Detailed Information <==", "===> system.log <===",
           "..." + longJournal.substr(longJournal.size() - 10000)}},
-        {"an empty journal adds nothing", std::string(""), "S",
+        {"an empty journal adds nothing",
+         std::string(""),
+         "S",
          {"==> Detailed Information <==", "===> Apple System Profiler <===", "S"}},
         {"no journal and no summary", std::nullopt, "", {"==> Detailed Information <=="}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         detailed_ = {c.journal, c.summary};
-        const std::vector<std::string> entries =
-            Entries(BugReporter::GetSystemProfile(true, true));
+        const std::vector<std::string> entries = Entries(BugReporter::GetSystemProfile(true, true));
         ASSERT_GE(entries.size(), c.tail.size() + 1);
         EXPECT_EQ(std::vector<std::string>(entries.end() - c.tail.size(), entries.end()), c.tail);
         EXPECT_EQ(entries[entries.size() - c.tail.size() - 1], "");

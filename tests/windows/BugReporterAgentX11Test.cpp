@@ -103,7 +103,8 @@ protected:
     void Start(QProcess& agent, const std::string& fault) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(home_.Path().string()));
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home_.Path() / ".config").string()));
+        environment.insert("XDG_CONFIG_HOME",
+                           QString::fromStdString((home_.Path() / ".config").string()));
         environment.insert("XDG_STATE_HOME",
                            QString::fromStdString((home_.Path() / ".local/state").string()));
         environment.remove("QT_QPA_PLATFORM");
@@ -128,7 +129,8 @@ protected:
         std::vector<fs::path> logs;
         const fs::path folder = home_.Path() / ".local/state/Orvanel/CrashReports";
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(folder, error)) logs.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            logs.push_back(entry.path());
         return logs;
     }
 
@@ -141,8 +143,9 @@ TEST_F(BugReporterAgentX11Test, AnExceptionFromAnEventHandlerShowsTheCrashWindow
     QProcess agent;
     Start(agent, "exception");
     std::optional<xcb_window_t> window;
-    ASSERT_TRUE(WaitFor([&] { return (window = display_.WindowTitled("Orvanel has crashed!")).has_value(); }))
-        << Output(agent);
+    ASSERT_TRUE(WaitFor([&] {
+        return (window = display_.WindowTitled("Orvanel has crashed!")).has_value();
+    })) << Output(agent);
     const std::string log = Output(agent);
     for (const char* line :
          {"Exception Type: InjectedFault\n", "Message: injected from an event handler\n",
@@ -178,8 +181,9 @@ TEST_F(BugReporterAgentX11Test, ASegmentationFaultLeavesACrashLogThatTheNextStar
     QProcess next;
     Start(next, "");
     std::optional<xcb_window_t> offer;
-    ASSERT_TRUE(WaitFor([&] { return (offer = display_.WindowTitled("Submit Crash Logs")).has_value(); }))
-        << Output(next);
+    ASSERT_TRUE(WaitFor([&] {
+        return (offer = display_.WindowTitled("Submit Crash Logs")).has_value();
+    })) << Output(next);
     EXPECT_TRUE(fs::exists(logs[0])) << "kept while it is offered";
 
     display_.Close(*offer);

@@ -35,6 +35,7 @@
 #include "ui/text/TextFieldUndo.h"
 #include "ui/window/ccMsgBox.h"
 #include "ui/window/wndMsgBoxModal.h"
+#include "ui/window/wndMsgBoxSheet.h"
 #include "windows/bugreport/ccBugReporter.h"
 #include "windows/bugreport/wndBugReporter.h"
 
@@ -64,9 +65,16 @@ public:
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             for (fw::Window* window : fw::Window::OpenWindows()) {
-                auto* modal = dynamic_cast<wndMsgBoxModal*>(window);
-                if (modal == nullptr || modal->IsClosed()) continue;
-                ccMsgBox* panel = modal->ctnMsgBox();
+                if (window->IsClosed()) continue;
+                ccMsgBox* panel = nullptr;
+                if (auto* modal = dynamic_cast<wndMsgBoxModal*>(window)) {
+                    panel = modal->ctnMsgBox();
+                    kinds.push_back("modal");
+                } else if (auto* sheet = dynamic_cast<wndMsgBoxSheet*>(window)) {
+                    panel = sheet->ctnMsgBox();
+                    kinds.push_back("over its window");
+                }
+                if (panel == nullptr) continue;
                 texts.push_back(panel->lblHeader()->Text() + "\n\n" +
                                 panel->lblDescription()->Text());
                 panel->btnDismiss()->Push();
@@ -75,6 +83,7 @@ public:
         timer_.start();
     }
     std::vector<std::string> texts;
+    std::vector<std::string> kinds;
 
 private:
     QTimer timer_;
@@ -129,8 +138,8 @@ protected:
     }
 
     ccBugReporter* ReadyToSend(int64_t style = 0) {
-        ccBugReporter* form = Open<wndBugReporterInteractive>(style, style ? "CRASH" : "")
-                                  ->myBugReporter();
+        ccBugReporter* form =
+            Open<wndBugReporterInteractive>(style, style ? "CRASH" : "")->myBugReporter();
         form->txtEMail()->SetText("ann@example.com");
         form->txtNameOfFeature()->SetText("Windows jump");
         form->txtReproducing()->SetText("Open two & see.");
@@ -285,9 +294,9 @@ TEST_F(BugReporterFormTest, SendPostsTheReportAndShowsTheReceipt) {
         std::string reply;
         bool viewShown;
     };
-    for (const Case& c : std::vector<Case>{
-             {"a web link", "success https://support.example/t/42", true},
-             {"a link of another kind", "success file:///etc/passwd", false}}) {
+    for (const Case& c :
+         std::vector<Case>{{"a web link", "success https://support.example/t/42", true},
+                           {"a link of another kind", "success file:///etc/passwd", false}}) {
         SCOPED_TRACE(c.what);
         server_.SetReply("/postback/bugreporter.php", {200, "OK", {}, c.reply});
         ccBugReporter* form = ReadyToSend(1);
@@ -331,9 +340,11 @@ TEST_F(BugReporterFormTest, AFailedSendShowsWhyAndKeepsTheForm) {
     dropped.closeWithoutReply = true;
     testsupport::HttpReply slow{200, "OK", {}, "success", 3000ms};
     const std::vector<Case> cases = {
-        {"a reply that is not a receipt", {200, "OK", {}, "Unsuccessful: queue full"},
+        {"a reply that is not a receipt",
+         {200, "OK", {}, "Unsuccessful: queue full"},
          "Report failed to be submitted!\n\nUnsuccessful: queue full"},
-        {"an error page that says success", {500, "Oops", {}, "success"},
+        {"an error page that says success",
+         {500, "Oops", {}, "success"},
          "Report failed to be submitted!\n\nsuccess"},
         {"no reply at all", dropped, "Report failed to be submitted!\n\nError Code: "},
         {"a server too slow", slow, "Report failed to be submitted!\n\nError Code: 1028"},
@@ -381,6 +392,20 @@ TEST_F(BugReporterFormTest, SendRefusesWithoutAnEMailAddressOrANetwork) {
         EXPECT_TRUE(server_.Requests().empty());
         form->TrueWindow()->Close();
     }
+}
+
+TEST_F(BugReporterFormTest, AWindowThatFloatsAboveAllShowsItsMessagesOverItself) {
+    auto* floating = Open<wndBugReporterFloating>(1, "LOG");
+    floating->Show("", true);
+    ccBugReporter* form = floating->myBugReporter();
+    form->txtEMail()->SetText("");
+    MessageRecorder messages;
+
+    form->btnSubmitReport()->Push();
+    ASSERT_TRUE(WaitUntil([&] { return !messages.texts.empty(); }));
+
+    EXPECT_EQ(messages.kinds, (std::vector<std::string>{"over its window"}));
+    EXPECT_EQ(messages.texts[0].rfind("Sorry, we cannot submit this report", 0), 0u);
 }
 
 TEST_F(BugReporterFormTest, SaveWritesTheShortProfileAndTheCrashText) {

@@ -2,10 +2,10 @@
 // writer that fills it when the process dies by a fatal signal.
 #pragma once
 
+#include <sys/types.h>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 
 namespace platform::CrashReports {
 

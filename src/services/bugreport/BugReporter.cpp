@@ -1,10 +1,10 @@
 #include "services/bugreport/BugReporter.h"
 
+#include <cxxabi.h>
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
 #include <system_error>
 

@@ -59,9 +59,9 @@ void AddVersions(std::vector<std::string>& entries) {
     entries.push_back("Long Version: " + app.longVersion);
     entries.push_back("Short Version: " + app.shortVersion);
     entries.push_back("Package Info: " + app.packageInfo);
-    entries.push_back("Build Date: " +
-                      (app.buildDate ? ExtensionDate::NiceDateTVX(app.buildDate, true, true)
-                                     : std::string("n/a")));
+    entries.push_back("Build Date: " + (app.buildDate
+                                            ? ExtensionDate::NiceDateTVX(app.buildDate, true, true)
+                                            : std::string("n/a")));
 }
 
 void AddHost(std::vector<std::string>& entries, const SystemFacts& facts) {

@@ -1,11 +1,11 @@
 // The Linux provider of the system profile: os-release, uname, /proc, sysconf, statvfs,
 // getrusage, the network interfaces, DMI, the journal and the X11 desktop.
+#include <fcntl.h>
 #include <malloc.h>
 #include <pwd.h>
 #include <sys/resource.h>
-#include <sys/statvfs.h>
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -109,8 +109,8 @@ std::optional<ExecutableFacts> Executable() {
     ExecutableFacts facts;
     facts.name = file->Name();
     facts.path = file->NativePath();
-    if (statx(AT_FDCWD, file->Path().c_str(), 0, STATX_SIZE | STATX_MTIME | STATX_BTIME,
-              &info) == 0) {
+    if (statx(AT_FDCWD, file->Path().c_str(), 0, STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) ==
+        0) {
         facts.size = static_cast<double>(info.stx_size);
         facts.modified = DateOfUnix(static_cast<double>(info.stx_mtime.tv_sec));
         if ((info.stx_mask & STATX_BTIME) != 0) {
@@ -154,7 +154,8 @@ void AddNetwork(SystemFacts& facts) {
             record.ipAddress = entries.first().ip().toString().toStdString();
             record.subnetMask = entries.first().netmask().toString().toStdString();
         }
-        if (facts.macAddress.empty() && !interface.flags().testFlag(QNetworkInterface::IsLoopBack)) {
+        if (facts.macAddress.empty() &&
+            !interface.flags().testFlag(QNetworkInterface::IsLoopBack)) {
             facts.macAddress = record.macAddress;
         }
         facts.interfaces.push_back(record);
@@ -250,8 +251,7 @@ std::string DesktopSummary() {
     const char* session = std::getenv("XDG_SESSION_TYPE");
     std::ostringstream text;
     text << "Distribution: " << GlobalMethods::GetSystemVersion(false) << "\n"
-         << "Kernel: " << system.sysname << " " << system.release << " " << system.machine
-         << "\n"
+         << "Kernel: " << system.sysname << " " << system.release << " " << system.machine << "\n"
          << "Qt: " << qVersion() << "\n"
          << "Session type: " << (session ? session : "") << "\n"
          << "Window manager: " << WindowManagerName();

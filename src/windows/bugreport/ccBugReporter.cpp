@@ -29,6 +29,7 @@
 #include "ui/text/TextAreaUndo.h"
 #include "ui/text/TextFieldUndo.h"
 #include "ui/window/CoreBasicUI.h"
+#include "ui/window/WindowTVX.h"
 
 namespace {
 
@@ -173,8 +174,8 @@ void ccBugReporter::BuildHeader() {
     arwBusy_->Name = "arwBusy";
     arwBusy_->SetMaximum(0);
     Place(*arwBusy_, kPageUploading, 284, 210, 32, 32);
-    lblUploadingReport_ = MakeLabel("lblUploadingReport", kPageUploading, "Uploading report...",
-                                    20, 254, 560, 34);
+    lblUploadingReport_ =
+        MakeLabel("lblUploadingReport", kPageUploading, "Uploading report...", 20, 254, 560, 34);
     lblReportReceived_ = MakeLabel("lblReportReceived", kPageReceived,
                                    "Report received. Thank you!", 20, 254, 560, 34);
     for (fw::Label* label : {lblUploadingReport_, lblReportReceived_}) {
@@ -188,8 +189,8 @@ void ccBugReporter::BuildHeader() {
     cvsSmile_->SetTransparent(true);
     Place(*cvsSmile_, kPageReceived, 236, 114, 128, 128);
     cvsSmile_->Open.Handle([this] {
-        cvsSmile_->SetBackdropTVX(PictureTVX::Make(picReportReceived128px(),
-                                                   picReportReceived128px2x()));
+        cvsSmile_->SetBackdropTVX(
+            PictureTVX::Make(picReportReceived128px(), picReportReceived128px2x()));
     });
 }
 
@@ -199,8 +200,7 @@ void ccBugReporter::BuildButtons() {
     btnSubmitReport_->Action.Handle([this] { btnSubmitReport_Action(); });
     btnCloseQuitFirstPage_ = MakeButton("btnCloseQuitFirstPage", kPageForm, "Close", 96, 505, 80);
     btnCloseQuitFirstPage_->SetLocks(true, false, false, true);
-    btnCloseQuitFirstPage_->Action.Handle(
-        [this] { btnCloseQuit_Action(*btnCloseQuitFirstPage_); });
+    btnCloseQuitFirstPage_->Action.Handle([this] { btnCloseQuit_Action(*btnCloseQuitFirstPage_); });
     btnCloseQuitLastPage_ = MakeButton("btnCloseQuitLastPage", kPageReceived, "Done", 260, 332, 80);
     btnCloseQuitLastPage_->Action.Handle([this] { btnCloseQuit_Action(*btnCloseQuitLastPage_); });
     btnSaveReport_ = MakeButton("btnSaveReport", kPageForm, "Save Report...", 336, 505, 118);
@@ -275,7 +275,8 @@ void ccBugReporter::ApplyStyle() {
     switch (ReporterStyle) {
         case kStyleCrashed:
             if (window) {
-                window->SetTitle(GlobalLocalization::LocalizeTVX("^0 has crashed!", {kProductName}));
+                window->SetTitle(
+                    GlobalLocalization::LocalizeTVX("^0 has crashed!", {kProductName}));
             }
             SetIcon(picBugReporterCrashed64px(), picBugReporterCrashed64px2x());
             lblBigBoldInfo_->SetText("This program has become unstable and must be closed.");
@@ -343,11 +344,11 @@ BugReporter::ReportInput ccBugReporter::CurrentInput() const {
 void ccBugReporter::btnSubmitReport_Action() {
     if (panMain_->Value() != kPageForm) return;
     if (Trimmed(txtEMail_->Text()).empty()) {
-        CoreBasicUI::MsgBoxTVX(kNoEMail, false, true, false, nullptr);
+        ShowMessage(kNoEMail);
         return;
     }
     if (!NetworkReachable()) {
-        CoreBasicUI::MsgBoxTVX(kOffline, false, true, false, nullptr);
+        ShowMessage(kOffline);
         return;
     }
     panMain_->SetValue(kPageUploading);
@@ -417,7 +418,18 @@ void ccBugReporter::OnPostTimeout() {
 
 void ccBugReporter::ShowFailure(const std::string& detail) {
     panMain_->SetValue(kPageForm);
-    CoreBasicUI::MsgBoxTVX(kFailed + detail, false, true, false, nullptr);
+    ShowMessage(kFailed + detail);
+}
+
+void ccBugReporter::ShowMessage(const std::string& text) {
+    // A window that floats above all others would hide a message of its own: there the
+    // message is shown over it.
+    auto* host = dynamic_cast<WindowTVX*>(TrueWindow());
+    if (host && host->FrameType() == fw::Window::Frame::GlobalFloating) {
+        CoreBasicUI::MsgBoxTVX(text, false, true, true, host);
+        return;
+    }
+    CoreBasicUI::MsgBoxTVX(text, false, true, false, nullptr);
 }
 
 // ---- Saving, viewing, closing ----
@@ -425,8 +437,7 @@ void ccBugReporter::ShowFailure(const std::string& detail) {
 void ccBugReporter::btnSaveReport_Action() {
     const std::string version = BugReporter::Application().shortVersion;
     const std::string name =
-        GlobalLocalization::LocalizeTVX("Crash log for ^0", {"Orvanel (" + version + ")"}) +
-        ".txt";
+        GlobalLocalization::LocalizeTVX("Crash log for ^0", {"Orvanel (" + version + ")"}) + ".txt";
     const fw::FolderItemRef destination =
         FolderItemExtension::GetSaveFileTVX("", "", name, nullptr);
     if (!destination) return;

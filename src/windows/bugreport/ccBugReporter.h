@@ -123,6 +123,7 @@ private:
     void SetIcon(fw::PictureRef normal, fw::PictureRef doubled);
     void StartPost();
     void ShowFailure(const std::string& detail);
+    void ShowMessage(const std::string& text);
     void OnPostTimeout();
     void ForgetOfferedLog();
 
