@@ -9,6 +9,7 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-res0-dev libxcb-xtest0-dev
   googletest libgtest-dev libgmock-dev
   xvfb openbox trayer x11-utils
+  libhunspell-dev hunspell-en-us
   python3
 )
 

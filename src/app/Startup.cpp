@@ -10,7 +10,6 @@
 #include "app/App.h"
 #include "app/MenuItemAccessors.h"
 #include "app/PendingServices.h"
-#include "services/bugreport/BugReporter.h"
 #include "app/TimerCheckWebGlobal.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalLocalization.h"
@@ -20,6 +19,7 @@
 #include "fw/System.h"
 #include "fw/Text.h"
 #include "platform/prefs/Preferences.h"
+#include "services/bugreport/BugReporter.h"
 #include "system/FolderItemExtension.h"
 #include "ui/window/CoreBasicUI.h"
 

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QMenu>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrlQuery>
 #include <chrono>
@@ -21,6 +23,7 @@
 #include "fw/ProgressBar.h"
 #include "fw/PushButton.h"
 #include "fw/Timer.h"
+#include "platform/spelling/Spelling.h"
 #include "platform/sysinfo/SystemInfo.h"
 #include "services/bugreport/BugReporter.h"
 #include "services/bugreport/ReportPost.h"
@@ -36,6 +39,7 @@
 #include "ui/window/ccMsgBox.h"
 #include "ui/window/wndMsgBoxModal.h"
 #include "ui/window/wndMsgBoxSheet.h"
+#include "windows/bugreport/TextAreaSpelling.h"
 #include "windows/bugreport/ccBugReporter.h"
 #include "windows/bugreport/wndBugReporter.h"
 
@@ -472,6 +476,51 @@ TEST_F(BugReporterFormTest, ClosingWhileUploadingStopsTheWorkAndShowsNothing) {
     settle.start();
     WaitUntil([&] { return settle.elapsed() > 300; });
     EXPECT_TRUE(messages.texts.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BugReporterSpelling, MisspeltWordsAreUnderlinedAndTheMenuOffersCorrections) {
+    const std::unique_ptr<platform::SpellChecker> english =
+        platform::SpellChecker::ForLanguage("en_US");
+    if (!english) GTEST_SKIP() << "no English dictionary installed (hunspell-en-us)";
+    auto* window = fw::Window::Create<WindowTVX>();
+    auto* area = new TextAreaSpelling(*window, english.get());
+    area->SetBounds(0, 0, 400, 200);
+    window->Show("", true);
+
+    area->SetText("The windw jumps");
+
+    EXPECT_TRUE(area->IsMarkedMisspelt("windw"));
+    EXPECT_FALSE(area->IsMarkedMisspelt("jumps"));
+    const QPoint onWord = area->cursorRect(area->document()->find("windw")).center();
+    std::unique_ptr<QMenu> menu(area->SpellingMenu(onWord));
+    QAction* correction = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) break;
+        if (action->text() == "window") correction = action;
+    }
+    ASSERT_NE(correction, nullptr) << "a correction before the standard commands";
+    EXPECT_GT(menu->actions().size(), 3) << "the standard commands follow";
+    correction->trigger();
+    EXPECT_EQ(area->Text(), "The window jumps");
+    EXPECT_FALSE(area->IsMarkedMisspelt("window"));
+    window->Close();
+}
+
+TEST(BugReporterSpelling, WithoutADictionaryNothingIsUnderlined) {
+    testsupport::TempDir empty;
+    EXPECT_EQ(platform::SpellChecker::ForLanguage("en_US", {empty.Path()}), nullptr);
+    EXPECT_EQ(platform::SpellChecker::ForLanguage("xx_YY"), nullptr);
+    auto* window = fw::Window::Create<WindowTVX>();
+    auto* area = new TextAreaSpelling(*window, nullptr);
+    area->SetText("The windw jumps");
+    EXPECT_FALSE(area->IsMarkedMisspelt("windw"));
+    std::unique_ptr<QMenu> menu(area->SpellingMenu(QPoint(5, 5)));
+    EXPECT_NE(menu, nullptr) << "the standard commands stay";
+    window->Close();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "fw/Separator.h"
 #include "fw/Timer.h"
 #include "fw/Window.h"
+#include "platform/spelling/Spelling.h"
 #include "services/bugreport/BugReporter.h"
 #include "services/bugreport/SystemProfile.h"
 #include "services/bugreport/ThreadSystemReport.h"
@@ -30,6 +31,7 @@
 #include "ui/text/TextFieldUndo.h"
 #include "ui/window/CoreBasicUI.h"
 #include "ui/window/WindowTVX.h"
+#include "windows/bugreport/TextAreaSpelling.h"
 
 namespace {
 
@@ -228,7 +230,7 @@ void ccBugReporter::BuildFields() {
         MakeField("txtNameOfFeature", "a brief description of the problem", 96, 203, 484);
     lblStepsTitle_ = MakeLabel("lblStepsTitle", kPageForm, "Message:", 96, 237, 484, 17);
     lblStepsTitle_->SetLocks(true, true, true, false);
-    txtReproducing_ = new TextAreaUndo(*this);
+    txtReproducing_ = new TextAreaSpelling(*this, platform::SpellChecker::ForUser());
     txtReproducing_->Name = "txtReproducing";
     txtReproducing_->SetStyled(false);
     Place(*txtReproducing_, kPageForm, 96, 262, 484, 193);

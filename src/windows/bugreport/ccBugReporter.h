@@ -26,7 +26,7 @@ class Timer;
 class CanvasTVX;
 class CheckboxTVX;
 class HTTPSocketTVX;
-class TextAreaUndo;
+class TextAreaSpelling;
 class TextFieldUndo;
 class ThreadSystemReport;
 
@@ -74,7 +74,7 @@ public:
     fw::Label* lblSubjectTitle() const { return lblSubjectTitle_; }
     TextFieldUndo* txtNameOfFeature() const { return txtNameOfFeature_; }
     fw::Label* lblStepsTitle() const { return lblStepsTitle_; }
-    TextAreaUndo* txtReproducing() const { return txtReproducing_; }
+    TextAreaSpelling* txtReproducing() const { return txtReproducing_; }
     CheckboxTVX* chkIncludeProfile() const { return chkIncludeProfile_; }
     HTTPSocketTVX* sktReport() const { return sktReport_.get(); }
     fw::Timer* tmrThreadCheckFinished() const { return tmrThreadCheckFinished_.get(); }
@@ -147,7 +147,7 @@ private:
     fw::Separator* Separator1_ = nullptr;
     TextFieldUndo* txtNameOfFeature_ = nullptr;
     fw::Label* lblStepsTitle_ = nullptr;
-    TextAreaUndo* txtReproducing_ = nullptr;
+    TextAreaSpelling* txtReproducing_ = nullptr;
     CheckboxTVX* chkIncludeProfile_ = nullptr;
     std::unique_ptr<HTTPSocketTVX> sktReport_;
     std::unique_ptr<fw::Timer> tmrThreadCheckFinished_;
