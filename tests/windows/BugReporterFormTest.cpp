@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrlQuery>
@@ -31,6 +33,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 #include "system/FolderItemExtension.h"
+#include "system/HTTPSocketTVX.h"
 #include "ui/controls/CanvasTVX.h"
 #include "ui/controls/CheckboxTVX.h"
 #include "ui/controls/PictureTVX.h"
@@ -332,6 +335,69 @@ TEST_F(BugReporterFormTest, SendPostsTheReportAndShowsTheReceipt) {
         EXPECT_EQ(fields.count("filedata"), 0u) << "no preferences file in this home";
         form->TrueWindow()->Close();
     }
+}
+
+// A TLS server of its own in Python: it checks the report's fields itself and answers with a
+// receipt only when they are right.
+constexpr const char* kTlsServer = R"(
+import http.server, ssl, sys, urllib.parse
+class Report(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get('Content-Length', 0))).decode()
+        f = urllib.parse.parse_qs(body, keep_blank_values=True)
+        want = {'reporttype': 'bugreport', 'appname': 'Orvanel', 'appversion': '1.1.5',
+                'email': 'ann@example.com', 'subject': 'Windows jump',
+                'message': 'Open two & see.', 'crashlog': '', 'contact_us_style': 'y'}
+        good = (self.path == '/postback/bugreporter.php' and
+                all(f.get(k) == [v] for k, v in want.items()) and len(f) == 11 and
+                f['systemprofile'][0].startswith('==> Basic Information <=='))
+        reply = b'success https://support.example/t/7' if good else ('Unsuccessful: ' + body).encode()
+        self.send_response(200)
+        self.send_header('Content-Length', str(len(reply)))
+        self.end_headers()
+        self.wfile.write(reply)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(('127.0.0.1', 0), Report)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain('cert.pem', 'key.pem')
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print(server.server_address[1], flush=True)
+server.handle_request()
+)";
+
+TEST_F(BugReporterFormTest, SendPostsOverTlsToAServerThatChecksTheFields) {
+    const QString openssl = QStandardPaths::findExecutable("openssl");
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (openssl.isEmpty() || python.isEmpty()) GTEST_SKIP() << "needs openssl and python3";
+    testsupport::TempDir dir;
+    const QString folder = QString::fromStdString(dir.Path().string());
+    QProcess make;
+    make.setWorkingDirectory(folder);
+    make.start(openssl,
+               {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days", "1", "-subj",
+                "/CN=orvanel test", "-addext", "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(make.waitForFinished(20000) && make.exitCode() == 0);
+    testsupport::WriteFile(dir.Path() / "server.py", kTlsServer);
+    QProcess server;
+    server.setWorkingDirectory(folder);
+    server.start(python, {"server.py"});
+    ASSERT_TRUE(server.waitForReadyRead(20000));
+    const std::string port = server.readLine().trimmed().toStdString();
+    BugReporter::SetReportAddressForTesting("https://127.0.0.1:" + port +
+                                            "/postback/bugreporter.php");
+    ccBugReporter* form = ReadyToSend();
+    form->sktReport()->UseCertificateAuthorityFileForTesting((dir.Path() / "cert.pem").string());
+    MessageRecorder messages;
+
+    form->btnSubmitReport()->Push();
+    ASSERT_TRUE(WaitUntil([&] { return form->panMain()->Value() != 1; }, 20s));
+
+    EXPECT_EQ(form->panMain()->Value(), 2) << (messages.texts.empty() ? "" : messages.texts[0]);
+    EXPECT_EQ(form->SupportTicketLink, "https://support.example/t/7");
+    EXPECT_TRUE(form->btnViewReport()->Visible());
+    server.waitForFinished(5000);
 }
 
 TEST_F(BugReporterFormTest, AFailedSendShowsWhyAndKeepsTheForm) {
