@@ -196,6 +196,21 @@ TEST_F(BugReporterProfileTest, TheWorkerAsksForOneRedrawThenBuildsTheDetailedPro
     }
 }
 
+TEST(BugReporterLinuxProfile, TheWorkerGathersTheRealDetailedProfile) {
+    auto worker = std::make_shared<ThreadSystemReport>();
+    worker->ObtainProfile = true;
+    worker->Run();
+    ASSERT_TRUE(WaitForState(*worker, fw::Thread::ThreadState::Suspended));
+    worker->SuspendReasonFinished = true;
+    worker->Resume();
+    ASSERT_TRUE(WaitForState(*worker, fw::Thread::ThreadState::NotRunning));
+    const std::string& profile = worker->SystemProfileResult;
+    EXPECT_NE(profile.find("\n==> Detailed Information <==\n"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("===> Apple System Profiler <===\nDistribution: "), std::string::npos);
+    EXPECT_NE(profile.find("\nKernel: Linux "), std::string::npos);
+    EXPECT_NE(profile.find("\nQt: "), std::string::npos);
+}
+
 TEST(BugReporterLinuxProfile, TheRealProviderNeverShowsTheRawMachineId) {
     const BugReporter::SystemFacts facts = BugReporter::LinuxSystemProfileSource().system();
     EXPECT_GT(facts.processorCount, 0);
