@@ -58,7 +58,6 @@ TEST_F(CheckboxTVXTest, OneClickRaisesOneAction) {
     EXPECT_EQ(seen, std::vector<State>{State::Checked});
     box->SetCaption("Check for updates at launch");
     box->resize(box->sizeHint());
-    ASSERT_TRUE(box->grab().save("/tmp/r/checkbox.png"));
     box->SetIndeterminate();
     seen.clear();
     box->click();  // a click leaves the indeterminate state for checked

@@ -79,7 +79,6 @@ TEST_F(HTMLViewerTVXTest, PagesAreShownThroughPrivateFilesRemovedWithTheViewer) 
     viewer->LoadTemporaryPageTVX("");
     viewer->LoadTemporaryPageTVX("<h1>Release notes</h1><p>Third page</p>");
     EXPECT_EQ(viewer->PlainText(), "Release notes\nThird page");
-    ASSERT_TRUE(viewer->grab().save("/tmp/r/html-viewer.png"));
 
     const std::vector<fs::path> files = FilesIn(TempFolder());
     ASSERT_EQ(files.size(), 3u);

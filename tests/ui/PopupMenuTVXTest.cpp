@@ -53,7 +53,6 @@ TEST_F(PopupMenuTVXTest, AddsRowsWithTagsAndEscapedTexts) {
     EXPECT_EQ(icon.pixel(8, 8) & 0xFFFFFF, 0x0000FFu);
     menu->SetListIndex(1);
     menu->resize(menu->sizeHint());
-    ASSERT_TRUE(menu->grab().save("/tmp/r/popup-menu.png"));
 }
 
 TEST_F(PopupMenuTVXTest, SelectsByTagOrTextWithFallbacks) {

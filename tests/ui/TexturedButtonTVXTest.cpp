@@ -126,7 +126,6 @@ TEST_F(TexturedButtonTVXTest, RendersLightAndDarkFaces) {
     narrow->SetBounds(210, 10, 16, 23);
     narrow->SetCaption("Hidden");
     const QImage image = window->grab().toImage();
-    ASSERT_TRUE(image.save("/tmp/r/textured-buttons.png"));
     const QImage darkFace = dark->grab().toImage();
     EXPECT_LT(qGray(darkFace.pixel(45, 4)), 80);
     EXPECT_GT(qGray(light->grab().toImage().pixel(10, 4)), 200);

@@ -333,7 +333,6 @@ TEST_F(UtilityButtonBarTest, RendersABarUnderAList) {
     labelled->HasBottomBorder = true;
     labelled->SetCaption("Actions");
     const QImage image = window->grab().toImage();
-    ASSERT_TRUE(image.save("/tmp/r/utility-button-bar.png"));
     EXPECT_EQ(image.pixel(16, 52) & 0xFFFFFF, fw::Colors::IsDarkMode() ? 0x242424u : 0xFDFDFDu);
 }
 
