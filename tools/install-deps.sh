@@ -11,6 +11,7 @@ packages=(
   xvfb openbox trayer x11-utils
   python3 desktop-file-utils
   libsodium-dev minisign
+  libhunspell-dev hunspell-en-us
 )
 
 missing=()

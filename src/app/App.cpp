@@ -26,6 +26,7 @@
 #include "platform/ax/Accessibility.h"
 #include "platform/workspace/Workspace.h"
 #include "services/update/UpdateCheck.h"
+#include "services/bugreport/BugReporter.h"
 #include "ui/window/CoreBasicUI.h"
 #include "ui/window/CoreBasicUIWindowMenu.h"
 #include "ui/window/WindowTVX.h"

@@ -1,11 +1,8 @@
-// The operations that start-up, the menus and the main window call in subsystems that are not
-// built yet (the watcher editor, the preferences window, the bug reporter). Each stands under
-// the name its owner will give it and, until that owner lands, writes one line to the system log
-// and does nothing else.
+// The operations that start-up, the menus and the main window call in the watcher editor and
+// the preferences window; each is defined with its window, so that callers need not include it.
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -15,15 +12,6 @@ namespace CoreWhiteLabel {
 // Opens the preferences window, or brings the open one forward (defined with that window).
 void ShowPreferencesWindow();
 }  // namespace CoreWhiteLabel
-
-namespace BugReporter {
-// The crash reserve.
-void Initialize();
-void CrashLogCheck();
-void ShowInteractiveBugReporter();
-void HandleCrash(const std::string& kind, std::exception_ptr error, const std::string& crashFile,
-                 const std::string& extra);
-}  // namespace BugReporter
 
 namespace PendingServices {
 // Opens a watcher editor on the watcher, an editor's own copy, at the pane (0 Basics,

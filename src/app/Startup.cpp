@@ -19,6 +19,7 @@
 #include "fw/System.h"
 #include "fw/Text.h"
 #include "platform/prefs/Preferences.h"
+#include "services/bugreport/BugReporter.h"
 #include "services/update/TimerCheckWebGlobal.h"
 #include "services/update/UpdateCheck.h"
 #include "services/update/WebNotices.h"

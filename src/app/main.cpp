@@ -7,6 +7,8 @@
 #include "app/TerminationSignals.h"
 #include "fw/Application.h"
 #include "fw/System.h"
+#include "services/bugreport/BugReporter.h"
+#include "windows/bugreport/wndBugReporter.h"
 
 namespace {
 
@@ -15,6 +17,8 @@ void _InitFileTypes() {}
 
 void _NewAppInstance() {
     App::Current().InstallFramework();
+    BugReporterWindows::Install();
+    BugReporter::InstallCrashRoads();
 }
 
 void _ApplicationAddMenuHandlers() {

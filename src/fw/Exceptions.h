@@ -3,12 +3,24 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "fw/Backtrace.h"
 
 namespace fw {
 
+// Every exception of the framework remembers the call stack where it was made, so that a
+// crash report can show where it came from.
 class RuntimeException : public std::runtime_error {
 public:
-    explicit RuntimeException(const std::string& message) : std::runtime_error(message) {}
+    explicit RuntimeException(const std::string& message)
+        : std::runtime_error(message), frames_(CaptureFrames(1)) {}
+
+    // The call stack where the exception was made, innermost first, one text per frame.
+    std::vector<std::string> Stack() const { return DescribeFrames(frames_); }
+
+private:
+    std::vector<void*> frames_;
 };
 
 // An operation was given, or reached, an object that is not there.
@@ -43,7 +55,8 @@ public:
 class UnsupportedOperationException : public RuntimeException {
 public:
     UnsupportedOperationException() : RuntimeException("UnsupportedOperationException") {}
-    explicit UnsupportedOperationException(const std::string& message) : RuntimeException(message) {}
+    explicit UnsupportedOperationException(const std::string& message)
+        : RuntimeException(message) {}
 };
 
 }  // namespace fw

@@ -125,7 +125,6 @@ TEST_F(TexturedButtonTVXTest, RendersLightAndDarkFaces) {
     TexturedButtonTVX* narrow = Place(16, 23);
     narrow->SetBounds(210, 10, 16, 23);
     narrow->SetCaption("Hidden");
-    const QImage image = window->grab().toImage();
     const QImage darkFace = dark->grab().toImage();
     EXPECT_LT(qGray(darkFace.pixel(45, 4)), 80);
     EXPECT_GT(qGray(light->grab().toImage().pixel(10, 4)), 200);
