@@ -36,7 +36,7 @@ std::vector<uint32_t> Property::Cardinals() const {
     std::vector<uint32_t> values;
     if (format != 32) return values;
     values.resize(bytes.size() / 4);
-    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    if (!values.empty()) std::memcpy(values.data(), bytes.data(), values.size() * 4);
     return values;
 }
 
@@ -109,6 +109,12 @@ std::vector<uint32_t> WindowReader::ClientSideShadows(xcb_window_t window) {
 }
 
 std::optional<FrameRect> WindowReader::Frame(xcb_window_t window) {
+    const std::optional<FrameReading> reading = ReadFrame(window);
+    if (!reading) return std::nullopt;
+    return reading->frame;
+}
+
+std::optional<FrameReading> WindowReader::ReadFrame(xcb_window_t window) {
     xcb_connection_t* raw = c_.Raw();
     const auto geometryCookie = xcb_get_geometry(raw, window);
     const auto originCookie = xcb_translate_coordinates(raw, window, c_.Root(), 0, 0);
@@ -118,20 +124,25 @@ std::optional<FrameRect> WindowReader::Frame(xcb_window_t window) {
     XPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(raw, geometryCookie, nullptr));
     XPtr<xcb_translate_coordinates_reply_t> origin(
         xcb_translate_coordinates_reply(raw, originCookie, nullptr));
-    std::vector<uint32_t> extents = Take(extentsCookie).Cardinals();
+    const Property extentsProperty = Take(extentsCookie);
+    std::vector<uint32_t> extents = extentsProperty.Cardinals();
     std::vector<uint32_t> shadows = Take(shadowCookie).Cardinals();
     if (!geometry || !origin) return std::nullopt;
     extents.resize(4, 0);
     shadows.resize(4, 0);
 
+    FrameReading reading;
+    reading.extentsPublished = extentsProperty.present;
+    std::copy_n(extents.begin(), 4, reading.extents.begin());
+    std::copy_n(shadows.begin(), 4, reading.shadows.begin());
     const int64_t border = geometry->border_width;
-    FrameRect frame;
+    FrameRect& frame = reading.frame;
     frame.x = origin->dst_x - border - extents[0] + shadows[0];
     frame.y = origin->dst_y - border - extents[2] + shadows[2];
     frame.width = geometry->width + 2 * border + extents[0] + extents[1] - shadows[0] - shadows[1];
     frame.height =
         geometry->height + 2 * border + extents[2] + extents[3] - shadows[2] - shadows[3];
-    return frame;
+    return reading;
 }
 
 int64_t WindowReader::ResourcePid(xcb_window_t window) {

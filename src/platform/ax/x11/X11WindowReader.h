@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,15 @@ namespace platform::x11 {
 struct FrameRect {
     int64_t x = 0, y = 0, width = 0, height = 0;
     bool operator==(const FrameRect&) const = default;
+};
+
+// The outer frame with the parts it was made of: the window manager's decorations (left,
+// right, top, bottom; whether the manager has published them yet) and the client's own shadows.
+struct FrameReading {
+    FrameRect frame;
+    std::array<uint32_t, 4> extents{};
+    std::array<uint32_t, 4> shadows{};
+    bool extentsPublished = false;
 };
 
 // A property as the server holds it; `gone` when the window no longer exists.
@@ -45,6 +55,7 @@ public:
     std::optional<std::string> Title(xcb_window_t window);
     // The outer frame in root coordinates; none when the window is gone.
     std::optional<FrameRect> Frame(xcb_window_t window);
+    std::optional<FrameReading> ReadFrame(xcb_window_t window);
     // The window manager's decoration sizes around the client (left, right, top, bottom).
     std::vector<uint32_t> FrameExtents(xcb_window_t window);
     std::vector<uint32_t> ClientSideShadows(xcb_window_t window);
