@@ -2,14 +2,13 @@
 // events, and the left, top, width and height it gives them.
 #pragma once
 
-#include <QRegularExpression>
-#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ProcessInfoTVX.h"
+#include "engine/WindowWatcherTVXTitlePattern.h"
 #include "fw/Dictionary.h"
 #include "fw/Geometry.h"
 #include "platform/ax/Accessibility.h"
@@ -85,16 +84,14 @@ public:
 
 private:
     struct WindowReading;
-    // The expressions of one list of title patterns, made again only when the list changes.
+    // The compiled patterns of one list of title patterns, made again only when the list changes.
     struct CompiledTitlePatterns {
         std::vector<std::string> patterns;
-        std::vector<QRegularExpression> expressions;
+        std::vector<TitlePattern> compiled;
     };
 
-    static const std::vector<QRegularExpression>& Compiled(const std::vector<std::string>& patterns,
-                                                           CompiledTitlePatterns& cache);
-    static bool TitleHasMatch(const std::string& title, const QString& text,
-                              const std::string& pattern, const QRegularExpression& expression);
+    static const std::vector<TitlePattern>& Compiled(const std::vector<std::string>& patterns,
+                                                     CompiledTitlePatterns& cache);
 
     bool TakesApplication(const ProcessInfoRef& info) const;
     std::vector<platform::ax::ElementRef> TargetWindows(const platform::ax::ElementRef& element,

@@ -12,9 +12,11 @@
 #include "engine/CoreAccessibility.h"
 #include "engine/CoreEngine.h"
 #include "engine/WindowWatcherTVX.h"
+#include "fw/Text.h"
 
 namespace {
 
+using fw::SameTextIgnoringCase;
 using platform::ax::ElementRef;
 using Pair = std::pair<int64_t, int64_t>;
 
@@ -46,18 +48,10 @@ WindowMemory& MemoryOf(const ElementRef& window) {
     return memory[window->Handle()];
 }
 
-bool SameText(const std::string& a, const char* b) {
-    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-    return SameText(a, b.c_str());
-}
-
 // The notifications that a move or resize of ours makes the window send.
 bool IsGeometryReport(const std::string& notification) {
     for (const char* name : {"AXWindowMoved", "AXWindowResized", "AXMoved", "AXResized"})
-        if (SameText(notification, name)) return true;
+        if (SameTextIgnoringCase(notification, name)) return true;
     return false;
 }
 
@@ -129,8 +123,9 @@ bool WindowWatcherTVX::TakesApplication(const ProcessInfoRef& info) const {
     if (ProcessAllApps) return true;
     if (!info) return false;
     if (!MatchAppBundleIDEnabled && !MatchAppNameEnabled) return false;
-    if (MatchAppBundleIDEnabled && !SameText(info->BundleID, MatchApp->BundleID)) return false;
-    if (MatchAppNameEnabled && !SameText(info->Name, MatchApp->Name)) return false;
+    if (MatchAppBundleIDEnabled && !SameTextIgnoringCase(info->BundleID, MatchApp->BundleID))
+        return false;
+    if (MatchAppNameEnabled && !SameTextIgnoringCase(info->Name, MatchApp->Name)) return false;
     return true;
 }
 
@@ -140,7 +135,7 @@ std::vector<ElementRef> WindowWatcherTVX::TargetWindows(const ElementRef& elemen
                                                         const AppObserverTVX& observer) const {
     std::vector<ElementRef> targets;
     const bool notifiedWindow =
-        element && SameText(Text(element, platform::ax::kRoleAttribute), "AXWindow");
+        element && SameTextIgnoringCase(Text(element, platform::ax::kRoleAttribute), "AXWindow");
     if (notifiedWindow) targets.push_back(element);
     if (notifiedWindow && !AllAppWindows) return targets;
     const std::vector<ElementRef> appWindows = ApplicationWindows(observer);
@@ -159,7 +154,7 @@ void WindowWatcherTVX::ExamineWindow(const ElementRef& window, const std::string
     reading.role = Text(window, platform::ax::kRoleAttribute);
     reading.subrole = Text(window, platform::ax::kSubroleAttribute);
     reading.description = Text(window, platform::ax::kDescriptionAttribute);
-    if (!SameText(reading.role, "AXWindow")) return;
+    if (!SameTextIgnoringCase(reading.role, "AXWindow")) return;
     if (!PassesTitleFilters(reading.title)) {
         reading.Row(app, "Ignored Window w/Bad Title");
         return;
@@ -191,9 +186,8 @@ bool WindowWatcherTVX::PassesTitleFilters(const std::string& title) const {
     const QString text = QString::fromUtf8(title);
     const auto anyMatches = [&](const std::vector<std::string>& patterns,
                                 CompiledTitlePatterns& cache) {
-        const std::vector<QRegularExpression>& expressions = Compiled(patterns, cache);
-        for (size_t i = 0; i < patterns.size(); ++i)
-            if (TitleHasMatch(title, text, patterns[i], expressions[i])) return true;
+        for (const TitlePattern& pattern : Compiled(patterns, cache))
+            if (pattern.Matches(text)) return true;
         return false;
     };
     if (SkipWindowsWithTitles && anyMatches(WindowTitlesSkipThese, skipExpressions_)) return false;
@@ -204,10 +198,12 @@ bool WindowWatcherTVX::PassesTitleFilters(const std::string& title) const {
 int64_t WindowWatcherTVX::WindowTypeOf(const WindowReading& reading, const std::string& app) const {
     if (reading.modal || !reading.hasCloseButton) return kWindowTypeModal;
     const std::string& subrole = reading.subrole;
-    if (SameText(subrole, "AXFloatingWindow") || SameText(subrole, "AXSystemFloatingWindow"))
+    if (SameTextIgnoringCase(subrole, "AXFloatingWindow") ||
+        SameTextIgnoringCase(subrole, "AXSystemFloatingWindow"))
         return kWindowTypeFloating;
-    if (SameText(subrole, "AXStandardWindow") || SameText(subrole, "AXSystemDialog") ||
-        SameText(subrole, "AXDialog"))
+    if (SameTextIgnoringCase(subrole, "AXStandardWindow") ||
+        SameTextIgnoringCase(subrole, "AXSystemDialog") ||
+        SameTextIgnoringCase(subrole, "AXDialog"))
         return kWindowTypeNormal;
     reading.Row(app, "Unknown Window Type");
     return kWindowTypeOther;
