@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ProcessInfoTVX.h"
@@ -84,6 +86,7 @@ public:
 
 private:
     struct WindowReading;
+    using Pair = std::pair<int64_t, int64_t>;
     // The compiled patterns of one list of title patterns, made again only when the list changes.
     struct CompiledTitlePatterns {
         std::vector<std::string> patterns;
@@ -100,10 +103,22 @@ private:
                        bool answersOwnRequest) const;
     bool PassesTitleFilters(const std::string& title) const;
     int64_t WindowTypeOf(const WindowReading& reading, const std::string& app) const;
-    void MoveWindow(const platform::ax::ElementRef& window, const WindowReading& reading,
-                    const std::string& app, bool answersOwnRequest) const;
-    void ResizeWindow(const platform::ax::ElementRef& window, const WindowReading& reading,
-                      const std::string& app, bool answersOwnRequest) const;
+    // The position or size to ask of the window, none when nothing is to be asked.
+    std::optional<Pair> PositionTarget(const platform::ax::ElementRef& window,
+                                       const WindowReading& reading, const std::string& app,
+                                       bool answersOwnRequest) const;
+    std::optional<Pair> SizeTarget(const platform::ax::ElementRef& window,
+                                   const WindowReading& reading, const std::string& app,
+                                   bool answersOwnRequest) const;
+    void Place(const platform::ax::ElementRef& window, const WindowReading& reading,
+               const std::string& app, const std::optional<Pair>& position,
+               const std::optional<Pair>& size) const;
+    // Learns where the window came to rest after the requests that were sent.
+    static void AwaitLanding(const platform::ax::ElementRef& window, const WindowReading& reading,
+                             const std::string& app, const std::optional<Pair>& position,
+                             const std::optional<Pair>& size);
+    static void KeptRow(const WindowReading& reading, const std::string& app, bool position,
+                        const Pair& target, const Pair& kept);
 
     mutable CompiledTitlePatterns skipExpressions_;
     mutable CompiledTitlePatterns allowExpressions_;
