@@ -106,8 +106,19 @@ bool Desktop::Available() {
     return !c_->Broken();
 }
 
+// Asked every second by the upkeep: the answer is kept until the event stream says that the
+// manager changed (the root's check property) or ended (its check window destroyed).
 bool Desktop::APIEnabled() {
-    return Available() && reader_.WindowManagerRunning();
+    if (!Available()) return false;
+    if (!wmCheck_) {
+        wmCheck_ = reader_.WindowManagerCheck();
+        if (*wmCheck_ != XCB_WINDOW_NONE) {
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c_->Raw(), *wmCheck_, XCB_CW_EVENT_MASK, &mask);
+            c_->Flush();
+        }
+    }
+    return *wmCheck_ != XCB_WINDOW_NONE;
 }
 
 bool Desktop::IsProcessTrusted(bool) {
@@ -679,6 +690,11 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
             if (const xcb_window_t client = ClientOf(e.window)) RefreshFrame(client);
             break;
         }
+        case XCB_DESTROY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+            if (wmCheck_ && e.window == *wmCheck_) wmCheck_.reset();
+            break;
+        }
         case XCB_REPARENT_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
             if (tracked_.contains(e.window)) {
@@ -698,6 +714,7 @@ void Desktop::OnRootProperty(xcb_atom_t atom) {
     if (atom == e._NET_CLIENT_LIST_STACKING || atom == e._NET_CLIENT_LIST)
         clientListChanged_ = true;
     if (atom == e._NET_SUPPORTED) RefreshSupported();
+    if (atom == e._NET_SUPPORTING_WM_CHECK) wmCheck_.reset();
     if (atom == e._NET_ACTIVE_WINDOW) {
         // The window made active may be one the lists have just gained.
         OnBatchEnd();

@@ -160,6 +160,7 @@ private:
     std::vector<xcb_window_t> stacking_;
     std::unordered_map<xcb_window_t, xcb_window_t> clientOfFrame_;
     bool clientListChanged_ = false;
+    std::optional<xcb_window_t> wmCheck_;  // the manager's check window, once asked
     bool supportsMoveResize_ = false;
     bool publishesExtents_ = false;
     std::set<int64_t> handOvers_;  // processes whose unannounced windows go to a new observer

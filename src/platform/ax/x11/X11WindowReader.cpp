@@ -222,13 +222,13 @@ xcb_window_t WindowReader::ActiveWindow() {
     return ids.empty() ? xcb_window_t{XCB_WINDOW_NONE} : ids[0];
 }
 
-bool WindowReader::WindowManagerRunning() {
+xcb_window_t WindowReader::WindowManagerCheck() {
     const auto& atom = c_.Ewmh()->_NET_SUPPORTING_WM_CHECK;
     const std::vector<uint32_t> root = Read(c_.Root(), atom, 4).Cardinals();
-    if (root.empty() || root[0] == XCB_WINDOW_NONE) return false;
+    if (root.empty() || root[0] == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
     // The check window names itself; a stale property left by a dead manager does not.
     const std::vector<uint32_t> self = Read(root[0], atom, 4).Cardinals();
-    return !self.empty() && self[0] == root[0];
+    return !self.empty() && self[0] == root[0] ? root[0] : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 xcb_window_t WindowReader::TopLevelOf(xcb_window_t window) {

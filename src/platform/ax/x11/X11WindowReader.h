@@ -72,7 +72,8 @@ public:
     bool Supports(xcb_atom_t atom);
     std::vector<xcb_atom_t> Atoms(xcb_window_t window, xcb_atom_t property, bool& gone);
     xcb_window_t ActiveWindow();
-    bool WindowManagerRunning();
+    // The running EWMH window manager's check window; none when no manager runs.
+    xcb_window_t WindowManagerCheck();
     // The child of the root that holds the window (the window manager's frame, or itself).
     xcb_window_t TopLevelOf(xcb_window_t window);
     bool Pointer(int64_t& x, int64_t& y);
