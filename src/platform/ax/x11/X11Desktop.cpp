@@ -157,7 +157,32 @@ std::optional<Value> Desktop::AttributeValue(const ElementRef& element, const st
 }
 
 void Desktop::BeginReading(const ElementRef& element) {
-    readings_.push_back({element, {}});
+    readings_.push_back({element, {}, std::nullopt});
+}
+
+// Within a reading scope, the first request about its window reads everything the engine asks
+// of a window with one batch of requests; the later ones are answered from it.
+const WindowParts* Desktop::PartsOf(xcb_window_t window) {
+    if (readings_.empty()) return nullptr;
+    Reading& reading = readings_.back();
+    if (!reading.element || reading.element->GetKind() != Element::Kind::Window ||
+        reading.element->Handle() != window)
+        return nullptr;
+    if (!reading.parts) {
+        const xcb_ewmh_connection_t& e = *c_->Ewmh();
+        reading.parts =
+            reader_.ReadParts(window, {e._NET_WM_STATE, e._NET_WM_WINDOW_TYPE,
+                                       XCB_ATOM_WM_TRANSIENT_FOR, e._NET_WM_ALLOWED_ACTIONS});
+    }
+    return &*reading.parts;
+}
+
+Property Desktop::PropertyOf(xcb_window_t window, xcb_atom_t atom) {
+    if (const WindowParts* parts = PartsOf(window)) {
+        const auto found = parts->properties.find(atom);
+        if (found != parts->properties.end()) return found->second;
+    }
+    return reader_.Read(window, atom, 1u << 16);
 }
 
 void Desktop::EndReading() {
@@ -219,12 +244,16 @@ std::optional<Value> Desktop::WindowValue(const ElementRef& element, const std::
                                           int64_t& error) {
     const auto window = static_cast<xcb_window_t>(element->Handle());
     std::optional<Value> value;
+    const WindowParts* parts = PartsOf(window);
     if (name == ax::kRoleAttribute) {
-        if (reader_.Exists(window)) return Value::MakeString("AXWindow");
+        if (parts ? parts->exists : reader_.Exists(window)) return Value::MakeString("AXWindow");
     } else if (name == ax::kTitleAttribute) {
-        if (auto title = reader_.Title(window)) return Value::MakeString(*title);
+        if (auto title = parts ? parts->title : reader_.Title(window))
+            return Value::MakeString(*title);
     } else if (name == ax::kPositionAttribute || name == ax::kSizeAttribute) {
-        const std::optional<FrameRect> frame = reader_.Frame(window);
+        const std::optional<FrameRect> frame =
+            parts ? (parts->frame ? std::optional<FrameRect>(parts->frame->frame) : std::nullopt)
+                  : reader_.Frame(window);
         if (frame && name == ax::kPositionAttribute) return Value::MakePoint(frame->x, frame->y);
         if (frame) return Value::MakeSize(frame->width, frame->height);
     } else if (name == ax::kSubroleAttribute) {
@@ -244,25 +273,25 @@ std::optional<Value> Desktop::WindowValue(const ElementRef& element, const std::
 }
 
 std::optional<Value> Desktop::WindowState(xcb_window_t window, xcb_atom_t state, int64_t& error) {
-    bool gone = false;
-    const std::vector<xcb_atom_t> states = reader_.Atoms(window, c_->Ewmh()->_NET_WM_STATE, gone);
-    if (gone) {
+    const Property states = PropertyOf(window, c_->Ewmh()->_NET_WM_STATE);
+    if (states.gone) {
         error = ax::kInvalidElement;
         return std::nullopt;
     }
-    return Value::MakeBoolean(Contains(states, state));
+    const std::vector<uint32_t> atoms = states.Cardinals();
+    return Value::MakeBoolean(Contains({atoms.begin(), atoms.end()}, state));
 }
 
 std::optional<Value> Desktop::WindowSubrole(xcb_window_t window, int64_t& error) {
     const xcb_ewmh_connection_t& e = *c_->Ewmh();
-    const Property types = reader_.Read(window, e._NET_WM_WINDOW_TYPE, 1u << 12);
+    const Property types = PropertyOf(window, e._NET_WM_WINDOW_TYPE);
     if (types.gone) {
         error = ax::kInvalidElement;
         return std::nullopt;
     }
     // Without a type, a transient window is a dialog and any other a normal window.
     if (!types.present) {
-        const bool transient = reader_.Read(window, XCB_ATOM_WM_TRANSIENT_FOR, 4).present;
+        const bool transient = PropertyOf(window, XCB_ATOM_WM_TRANSIENT_FOR).present;
         return Value::MakeString(transient ? "AXDialog" : "AXStandardWindow");
     }
     for (uint32_t type : types.Cardinals()) {
@@ -278,7 +307,7 @@ std::optional<Value> Desktop::WindowSubrole(xcb_window_t window, int64_t& error)
 std::optional<Value> Desktop::CloseButton(const ElementRef& window, int64_t& error) {
     const xcb_ewmh_connection_t& e = *c_->Ewmh();
     const auto id = static_cast<xcb_window_t>(window->Handle());
-    const Property allowed = reader_.Read(id, e._NET_WM_ALLOWED_ACTIONS, 1u << 12);
+    const Property allowed = PropertyOf(id, e._NET_WM_ALLOWED_ACTIONS);
     if (allowed.gone) {
         error = ax::kInvalidElement;
         return std::nullopt;

@@ -97,6 +97,7 @@ private:
     struct Reading {
         ax::ElementRef element;
         std::map<std::string, std::pair<std::optional<ax::Value>, int64_t>> values;
+        std::optional<WindowParts> parts;  // the window's reading, once made
     };
 
     explicit Desktop(std::unique_ptr<Connection> connection);
@@ -106,6 +107,8 @@ private:
     std::optional<ax::Value> ApplicationValue(int64_t pid, const std::string& name, int64_t& error);
     std::optional<ax::Value> WindowValue(const ax::ElementRef& window, const std::string& name,
                                          int64_t& error);
+    const WindowParts* PartsOf(xcb_window_t window);
+    Property PropertyOf(xcb_window_t window, xcb_atom_t atom);
     std::optional<ax::Value> WindowState(xcb_window_t window, xcb_atom_t state, int64_t& error);
     std::optional<ax::Value> WindowSubrole(xcb_window_t window, int64_t& error);
     std::optional<ax::Value> CloseButton(const ax::ElementRef& window, int64_t& error);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,15 @@ struct Property {
     std::vector<uint32_t> Cardinals() const;
 };
 
+// What a window holds, read in one go: whether it exists, its title, its frame and the
+// properties asked for (by atom).
+struct WindowParts {
+    bool exists = false;
+    std::optional<std::string> title;
+    std::optional<FrameReading> frame;
+    std::map<xcb_atom_t, Property> properties;
+};
+
 struct WindowClass {
     std::string instance;
     std::string className;
@@ -56,6 +66,8 @@ public:
     // The outer frame in root coordinates; none when the window is gone.
     std::optional<FrameRect> Frame(xcb_window_t window);
     std::optional<FrameReading> ReadFrame(xcb_window_t window);
+    // Everything of WindowParts with all requests sent before the first reply is awaited.
+    WindowParts ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms);
     // The window manager's decoration sizes around the client (left, right, top, bottom).
     std::vector<uint32_t> FrameExtents(xcb_window_t window);
     std::vector<uint32_t> ClientSideShadows(xcb_window_t window);
@@ -79,6 +91,15 @@ public:
     bool Pointer(int64_t& x, int64_t& y);
 
 private:
+    struct FrameCookies {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+        xcb_get_property_cookie_t extents;
+        xcb_get_property_cookie_t shadows;
+    };
+    FrameCookies AskFrame(xcb_window_t window);
+    std::optional<FrameReading> TakeFrame(const FrameCookies& cookies);
+    std::optional<std::string> TitleFrom(const Property& net, const Property& legacy);
     xcb_get_property_cookie_t Ask(xcb_window_t window, xcb_atom_t atom, uint32_t maxBytes);
     Property Take(xcb_get_property_cookie_t cookie);
     int64_t ResourcePid(xcb_window_t window);
