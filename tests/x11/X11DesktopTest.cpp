@@ -431,6 +431,12 @@ TEST_F(X11DesktopTest, AnApplicationWithoutWindowsRunsUntilItsProcessEnds) {
 
     Desktop().Terminate(app);
     EXPECT_TRUE(Desktop().WaitUntil([&] { return !running(app); }));
+    // No window went with it, so the end is noticed when the running applications are asked
+    // (as the upkeep does every second), and told once.
+    EXPECT_TRUE(Desktop().WaitUntil([&] { return terminated == 1; }));
+    running(app);
+    Desktop().WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(terminated, 1);
 }
 
 TEST_F(X11DesktopTest, NamesAnApplicationFromItsDesktopEntry) {

@@ -540,7 +540,13 @@ std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
     for (xcb_window_t window : stacking_) {
         if (const auto it = tracked_.find(window); it != tracked_.end()) add(it->second.pid);
     }
-    ForgetEnded();
+    // A process that ended after its last window closed is noticed here; its end is told on
+    // the next turn of the loop, outside the caller's own work.
+    if (const size_t ended = ForgetEnded()) {
+        QTimer::singleShot(0, c_.get(), [this, ended] {
+            for (size_t i = 0; i < ended; ++i) NotifyWorkspace(workspace::kDidTerminateApplication);
+        });
+    }
     for (const auto& [pid, start] : applications_) add(pid);
     add(getpid());
 
