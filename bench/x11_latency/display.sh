@@ -50,6 +50,9 @@ bench_start_display() {
   bench_pids+=($!)
   bench_wait_for 100 bench_wm_running || { echo "openbox did not start" >&2; return 2; }
   export QT_QPA_PLATFORM=xcb
+  # With no session bus, libdbus fails at once instead of launching one: Qt start-up otherwise
+  # waits on the launcher's pipe, which a client forked at that moment keeps open.
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$bench_work/no-session-bus"
 }
 
 # Runs a command in the background until the script ends.

@@ -6,18 +6,34 @@
 //       engine runs in this process with a watcher acting on window creation; with --peer it
 //       does not, and another program on the display (devilspie2) is expected to do the work.
 //       Prints "result <tool> <count> <median ms> <p95 ms> <max ms> <timeouts>".
+//       --new-process: every window comes from a client process of its own, started just
+//       before. --extra-watchers=N: N more watchers for the client, each taking only the
+//       notified window and asking nothing, are evaluated before the placing one.
+//   x11_latency burst --windows=N [--processes] [--peer]
+//       Maps N windows back to back (from one client, or one window from each of N clients
+//       started beforehand) and times until every one stands at the target. Prints "burst
+//       <tool> <windows> <placed> <ms until all placed> <main-thread CPU ms> <longest stall ms>";
+//       the stall is the longest time a 5 ms timer on the main loop went without firing.
+//   x11_latency flood --count=N
+//       One client retitles one window N times as fast as it can; prints the time the flood
+//       took, the longest main-loop stall during it and resident memory before, right after
+//       and 5 s after.
 //   x11_latency idle --windows=20 --seconds=60 [--client=<test client>]
 //       Starts the engine as start-up does, reports its resident memory, opens the windows and
 //       reports the CPU time the process spends while the desktop stays idle.
 // The client defaults to the x11 test tier's client built alongside.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -53,7 +69,10 @@ struct Options {
     int count = 100;
     int windows = 20;
     int seconds = 60;
+    int extraWatchers = 0;
     bool peer = false;
+    bool newProcess = false;
+    bool processes = false;
 };
 
 Options Parse(int argc, char** argv) {
@@ -70,7 +89,10 @@ Options Parse(int argc, char** argv) {
         if (auto v = value("--count")) options.count = std::atoi(v->c_str());
         if (auto v = value("--windows")) options.windows = std::atoi(v->c_str());
         if (auto v = value("--seconds")) options.seconds = std::atoi(v->c_str());
+        if (auto v = value("--extra-watchers")) options.extraWatchers = std::atoi(v->c_str());
         if (arg == "--peer") options.peer = true;
+        if (arg == "--new-process") options.newProcess = true;
+        if (arg == "--processes") options.processes = true;
     }
     return options;
 }
@@ -256,13 +278,27 @@ WindowWatcherRef ClientWatcher() {
     return watcher;
 }
 
+// A watcher for the client that takes only the notified window and asks nothing of it.
+WindowWatcherRef IdleWatcher() {
+    auto watcher = std::make_shared<WindowWatcherTVX>();
+    watcher->DuringEvents = {WindowWatcherTVX::kEventWindowCreated};
+    watcher->WindowTypes = {WindowWatcherTVX::kWindowTypeNormal};
+    watcher->ProcessAllApps = false;
+    watcher->AllAppWindows = false;
+    watcher->MatchAppNameEnabled = true;
+    watcher->MatchApp->Name = kClientClass;
+    return watcher;
+}
+
 // What start-up does for the engine: the watcher list, the workspace observer for the six
 // notifications and the repeating upkeep timer of one second.
 class EngineHost {
 public:
-    EngineHost() {
+    explicit EngineHost(int extraWatchers) {
         CoreEngine::Initialize();
         CoreAccessibility::xWatchers.push_back(CoreAccessibility::MakeSampleWatcher());
+        for (int i = 0; i < extraWatchers; ++i)
+            CoreAccessibility::xWatchers.push_back(IdleWatcher());
         CoreAccessibility::xWatchers.push_back(ClientWatcher());
         notifier_ = std::make_shared<NSNotificationObserverTVX>();
         for (const std::string& name : NSNotificationObserverTVX::WorkspaceNotificationNames())
@@ -308,10 +344,113 @@ int MeasureLatency(const Options& options) {
     std::vector<double> samples;
     int timeouts = 0;
     for (int i = 0; i < options.count; ++i) {
-        const auto elapsed = TimePlacement(client, frames, "Window " + std::to_string(i));
+        std::unique_ptr<Client> own;
+        if (options.newProcess) {
+            own = std::make_unique<Client>();
+            if (!own->Start(options.client)) return 2;
+        }
+        const auto elapsed =
+            TimePlacement(own ? *own : client, frames, "Window " + std::to_string(i));
         elapsed ? samples.push_back(*elapsed) : void(++timeouts);
     }
     PrintResult(options.peer ? "devilspie2" : "engine", samples, timeouts);
+    return 0;
+}
+
+// The longest time a 5 ms timer on the main loop went without firing, and the main thread's CPU.
+struct MainLoopMeter {
+    std::atomic<double> longestGapMs{0};
+    std::atomic<bool> reset{false};
+    clockid_t mainThreadClock{};
+
+    double MainCpuMs() const {
+        timespec now{};
+        clock_gettime(mainThreadClock, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+    void Reset() { reset = true; }
+};
+MainLoopMeter* gMeter = nullptr;
+
+void StartMeter(QObject* parent, MainLoopMeter& meter) {
+    pthread_getcpuclockid(pthread_self(), &meter.mainThreadClock);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    auto* timer = new QTimer(parent);
+    QObject::connect(timer, &QTimer::timeout, parent, [&meter, clock] {
+        const double gap = static_cast<double>(clock->nsecsElapsed()) / 1e6 - 5.0;
+        clock->restart();
+        if (meter.reset.exchange(false)) meter.longestGapMs = 0;
+        if (gap > meter.longestGapMs) meter.longestGapMs = gap;
+    });
+    timer->start(5);
+}
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int MeasureBurst(const Options& options) {
+    Client client;
+    FrameReader frames;
+    if (!frames.Ok() || !client.Start(options.client)) return 2;
+    if (!WarmUp(client, frames)) {
+        std::cerr << "x11_latency: the first window was never placed" << std::endl;
+        return 1;
+    }
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; options.processes && i < options.windows; ++i) {
+        clients.push_back(std::make_unique<Client>());
+        if (!clients.back()->Start(options.client)) return 2;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    gMeter->Reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double cpuBefore = gMeter->MainCpuMs();
+    const Clock::time_point start = Clock::now();
+    std::vector<uint32_t> waiting;
+    for (int i = 0; i < options.windows; ++i)
+        waiting.push_back((clients.empty() ? client : *clients[static_cast<size_t>(i)])
+                              .OpenWindow("Burst " + std::to_string(i)));
+    double allPlacedMs = 0;
+    while (!waiting.empty() && Clock::now() - start < std::chrono::seconds(60)) {
+        std::erase_if(waiting, [&](uint32_t window) { return frames.AtTarget(window); });
+        allPlacedMs = MsSince(start);
+        if (!waiting.empty()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    const double cpuMs = gMeter->MainCpuMs() - cpuBefore;
+    std::printf("burst %s %d %d %.1f %.1f %.1f\n", options.peer ? "devilspie2" : "engine",
+                options.windows, options.windows - static_cast<int>(waiting.size()), allPlacedMs,
+                cpuMs, gMeter->longestGapMs.load());
+    return 0;
+}
+
+long ResidentKiB();
+
+int MeasureFlood(const Options& options) {
+    Client client;
+    FrameReader frames;
+    if (!frames.Ok() || !client.Start(options.client)) return 2;
+    if (!WarmUp(client, frames)) return 1;
+    const uint32_t window = client.OpenWindow("Flood");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long before = ResidentKiB();
+    gMeter->Reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double cpuBefore = gMeter->MainCpuMs();
+    const Clock::time_point start = Clock::now();
+    client.Ask("retitle-flood " + std::to_string(window) + " " + std::to_string(options.count));
+    const double floodMs = MsSince(start);
+    // The flood is over for the client; the engine may still be reading it.
+    client.Ask("title " + std::to_string(window) + " 456e64");
+    const double stallDuring = gMeter->longestGapMs.load();
+    const long right = ResidentKiB();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    std::printf(
+        "flood retitles %d in %.0f ms; longest stall %.1f ms; main-thread CPU %.0f ms; rss kib "
+        "before %ld right after %ld 5 s after %ld\n",
+        options.count, floodMs, stallDuring, gMeter->MainCpuMs() - cpuBefore, before, right,
+        ResidentKiB());
     return 0;
 }
 
@@ -356,18 +495,32 @@ int MeasureIdle(const Options& options) {
 
 int main(int argc, char** argv) {
     const Options options = Parse(argc, argv);
-    if ((options.mode != "latency" && options.mode != "idle") || options.client.empty()) {
-        std::cerr << "usage: x11_latency latency|idle [--count=K] [--peer] [--windows=N] "
+    const std::vector<std::string> modes = {"latency", "idle", "burst", "flood"};
+    if (std::find(modes.begin(), modes.end(), options.mode) == modes.end() ||
+        options.client.empty()) {
+        std::cerr << "usage: x11_latency latency|idle|burst|flood [--count=K] [--peer] "
+                     "[--new-process] [--extra-watchers=N] [--windows=N] [--processes] "
                      "[--seconds=S] [--client=<test client>]"
                   << std::endl;
         return 2;
     }
     QApplication app(argc, argv);
     std::unique_ptr<EngineHost> engine;
-    if (!options.peer) engine = std::make_unique<EngineHost>();
+    if (!options.peer) engine = std::make_unique<EngineHost>(options.extraWatchers);
+    MainLoopMeter meter;
+    gMeter = &meter;
+    // Only where it is reported: its timer would count in the idle figures.
+    if (options.mode == "burst" || options.mode == "flood") StartMeter(&app, meter);
     std::atomic<int> status{0};
     std::thread worker([&] {
-        status = options.mode == "idle" ? MeasureIdle(options) : MeasureLatency(options);
+        if (options.mode == "idle")
+            status = MeasureIdle(options);
+        else if (options.mode == "burst")
+            status = MeasureBurst(options);
+        else if (options.mode == "flood")
+            status = MeasureFlood(options);
+        else
+            status = MeasureLatency(options);
         std::fflush(stdout);
         QMetaObject::invokeMethod(
             &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);

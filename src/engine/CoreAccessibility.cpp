@@ -1,7 +1,8 @@
-// The observers of focused applications, their update step and the notification fan-out.
+// The observers of the running applications, their update step and the notification fan-out.
 #include "engine/CoreAccessibility.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/CoreEngine.h"
 #include "platform/workspace/Workspace.h"
@@ -36,13 +37,11 @@ std::vector<int64_t> ProcessIdsOf(
     return ids;
 }
 
-// From the end towards the start, so that removing several skips none.
 void DropEndedProcesses(const std::vector<int64_t>& running) {
-    for (size_t i = xStaticObservers.size(); i-- > 0;) {
-        const int64_t pid = xStaticObservers[i]->OriginalProcessID;
-        if (std::find(running.begin(), running.end(), pid) == running.end())
-            xStaticObservers.erase(xStaticObservers.begin() + static_cast<ptrdiff_t>(i));
-    }
+    const std::unordered_set<int64_t> alive(running.begin(), running.end());
+    std::erase_if(xStaticObservers, [&](const AppObserverRef& observer) {
+        return !alive.contains(observer->OriginalProcessID);
+    });
 }
 
 ProcessInfoRef InfoOf(const platform::workspace::RunningApplication& app) {
@@ -122,26 +121,38 @@ ElementRef FocusedApplicationElement() {
     return value->element;
 }
 
+// Every running application is observed from the step that first finds it, focused or not: a
+// program whose first window opens in the background is heard from as soon as it runs. The
+// application in focus when its observer is made is announced to the watchers as newly
+// observed, which counts as its activation; the others announce themselves when activated.
 void Update() {
     if (!EnsurePermission()) return;
     const ElementRef focused = FocusedApplicationElement();
-    if (!focused) return;
     const auto running = platform::workspace::Current().RunningApplications();
     DropEndedProcesses(ProcessIdsOf(running));
-    const auto app = std::find_if(running.begin(), running.end(), [&](const auto& candidate) {
-        return candidate.processIdentifier == focused->ProcessID();
-    });
-    if (app == running.end()) return;
-    if (CoreEngine::IndexOf(xStaticObservers, app->processIdentifier) >= 0) return;
-    const ProcessInfoRef info = InfoOf(*app);
-    const AppObserverRef observer = MakeObserver(info, focused);
-    if (!observer) return;
-    xStaticObservers.push_back(observer);
-    NotifyWatchers(info, WindowWatcherTVX::kAddedObserverNotification, focused, *observer);
+    std::unordered_set<int64_t> observed;
+    for (const AppObserverRef& observer : xStaticObservers)
+        observed.insert(observer->OriginalProcessID);
+    platform::ax::Service& service = platform::ax::Current();
+    for (const auto& app : running) {
+        if (!observed.insert(app.processIdentifier).second) continue;
+        const bool isFocused = focused && focused->ProcessID() == app.processIdentifier;
+        const ElementRef element =
+            isFocused ? focused : service.ApplicationElement(app.processIdentifier);
+        if (!element) continue;
+        const ProcessInfoRef info = InfoOf(app);
+        const AppObserverRef observer = MakeObserver(info, element);
+        if (!observer) continue;
+        xStaticObservers.push_back(observer);
+        if (isFocused)
+            NotifyWatchers(info, WindowWatcherTVX::kAddedObserverNotification, element, *observer);
+    }
 }
 
 void NotifyWatchers(const ProcessInfoRef& application, const std::string& notification,
                     const ElementRef& element, AppObserverTVX& observer) {
+    // The row and every watcher read the element's attributes from one reading.
+    const platform::ax::ReadingScope reading(platform::ax::Current(), element);
     const std::string title = TextAttribute(element, platform::ax::kTitleAttribute);
     const std::string role = TextAttribute(element, platform::ax::kRoleAttribute);
     const std::string subrole = TextAttribute(element, platform::ax::kSubroleAttribute);

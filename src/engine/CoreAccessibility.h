@@ -1,5 +1,5 @@
-// The engine's accessibility side: the attribute reader, the observers of the applications
-// that have had the focus with their update step and the notification fan-out, and the
+// The engine's accessibility side: the attribute reader, the observers of the running
+// applications with their update step and the notification fan-out, and the
 // watcher list with its ids.
 #pragma once
 
@@ -27,8 +27,8 @@ extern std::vector<AppObserverRef> xStaticObservers;
 // The upkeep timer; none until start-up makes it (its Qt parent owns it).
 extern TimerUpdateObserversTVX* tmrUpdateObservers;
 
-// Checks the permission, drops the observers of ended processes and observes the focused
-// application when it has no observer yet.
+// Checks the permission, drops the observers of ended processes and observes every running
+// application that has no observer yet (announcing the focused one to the watchers).
 void Update();
 bool IsEnabled();
 // The application that has the keyboard focus; none (with a log row) on failure.

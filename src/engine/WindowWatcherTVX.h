@@ -2,14 +2,15 @@
 // events, and the left, top, width and height it gives them.
 #pragma once
 
-#include <QRegularExpression>
-#include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ProcessInfoTVX.h"
+#include "engine/WindowWatcherTVXTitlePattern.h"
 #include "fw/Dictionary.h"
 #include "fw/Geometry.h"
 #include "platform/ax/Accessibility.h"
@@ -85,16 +86,15 @@ public:
 
 private:
     struct WindowReading;
-    // The expressions of one list of title patterns, made again only when the list changes.
+    using Pair = std::pair<int64_t, int64_t>;
+    // The compiled patterns of one list of title patterns, made again only when the list changes.
     struct CompiledTitlePatterns {
         std::vector<std::string> patterns;
-        std::vector<QRegularExpression> expressions;
+        std::vector<TitlePattern> compiled;
     };
 
-    static const std::vector<QRegularExpression>& Compiled(const std::vector<std::string>& patterns,
-                                                           CompiledTitlePatterns& cache);
-    static bool TitleHasMatch(const std::string& title, const QString& text,
-                              const std::string& pattern, const QRegularExpression& expression);
+    static const std::vector<TitlePattern>& Compiled(const std::vector<std::string>& patterns,
+                                                     CompiledTitlePatterns& cache);
 
     bool TakesApplication(const ProcessInfoRef& info) const;
     std::vector<platform::ax::ElementRef> TargetWindows(const platform::ax::ElementRef& element,
@@ -103,10 +103,22 @@ private:
                        bool answersOwnRequest) const;
     bool PassesTitleFilters(const std::string& title) const;
     int64_t WindowTypeOf(const WindowReading& reading, const std::string& app) const;
-    void MoveWindow(const platform::ax::ElementRef& window, const WindowReading& reading,
-                    const std::string& app, bool answersOwnRequest) const;
-    void ResizeWindow(const platform::ax::ElementRef& window, const WindowReading& reading,
-                      const std::string& app, bool answersOwnRequest) const;
+    // The position or size to ask of the window, none when nothing is to be asked.
+    std::optional<Pair> PositionTarget(const platform::ax::ElementRef& window,
+                                       const WindowReading& reading, const std::string& app,
+                                       bool answersOwnRequest) const;
+    std::optional<Pair> SizeTarget(const platform::ax::ElementRef& window,
+                                   const WindowReading& reading, const std::string& app,
+                                   bool answersOwnRequest) const;
+    void Place(const platform::ax::ElementRef& window, const WindowReading& reading,
+               const std::string& app, const std::optional<Pair>& position,
+               const std::optional<Pair>& size) const;
+    // Learns where the window came to rest after the requests that were sent.
+    static void AwaitLanding(const platform::ax::ElementRef& window, const WindowReading& reading,
+                             const std::string& app, const std::optional<Pair>& position,
+                             const std::optional<Pair>& size);
+    static void KeptRow(const WindowReading& reading, const std::string& app, bool position,
+                        const Pair& target, const Pair& kept);
 
     mutable CompiledTitlePatterns skipExpressions_;
     mutable CompiledTitlePatterns allowExpressions_;

@@ -2,6 +2,8 @@
 // and why, and the moves and resizes it asks of the others.
 #include <QString>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -12,9 +14,11 @@
 #include "engine/CoreAccessibility.h"
 #include "engine/CoreEngine.h"
 #include "engine/WindowWatcherTVX.h"
+#include "fw/Text.h"
 
 namespace {
 
+using fw::SameTextIgnoringCase;
 using platform::ax::ElementRef;
 using Pair = std::pair<int64_t, int64_t>;
 
@@ -22,10 +26,14 @@ using Pair = std::pair<int64_t, int64_t>;
 // window was found afterwards. A window that does not take a geometry (size limits, character
 // cells, screen edges) reports a move or resize of its own; answering that report with the
 // same request again would never end.
+// A request is sent without waiting; where the window came to rest is learnt later, from its
+// own events, and a report that comes before that answers the request still on its way.
 struct Requested {
     std::optional<Pair> target;
     std::optional<Pair> settled;
     bool reported = false;  // the row that the window kept another geometry was written
+    bool pending = false;   // asked, and where the window came to rest is not known yet
+    bool heard = false;     // the window reported a move or resize while the request was pending
 };
 
 struct WindowMemory {
@@ -34,6 +42,9 @@ struct WindowMemory {
 };
 
 constexpr size_t kRememberedWindows = 512;
+// How long the window manager is given to answer a request before the window is taken as it
+// stands.
+constexpr std::chrono::milliseconds kLandingLimit{300};
 
 std::map<uint64_t, WindowMemory>& Memory() {
     static std::map<uint64_t, WindowMemory> memory;
@@ -46,18 +57,10 @@ WindowMemory& MemoryOf(const ElementRef& window) {
     return memory[window->Handle()];
 }
 
-bool SameText(const std::string& a, const char* b) {
-    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-    return SameText(a, b.c_str());
-}
-
 // The notifications that a move or resize of ours makes the window send.
 bool IsGeometryReport(const std::string& notification) {
     for (const char* name : {"AXWindowMoved", "AXWindowResized", "AXMoved", "AXResized"})
-        if (SameText(notification, name)) return true;
+        if (SameTextIgnoringCase(notification, name)) return true;
     return false;
 }
 
@@ -129,8 +132,9 @@ bool WindowWatcherTVX::TakesApplication(const ProcessInfoRef& info) const {
     if (ProcessAllApps) return true;
     if (!info) return false;
     if (!MatchAppBundleIDEnabled && !MatchAppNameEnabled) return false;
-    if (MatchAppBundleIDEnabled && !SameText(info->BundleID, MatchApp->BundleID)) return false;
-    if (MatchAppNameEnabled && !SameText(info->Name, MatchApp->Name)) return false;
+    if (MatchAppBundleIDEnabled && !SameTextIgnoringCase(info->BundleID, MatchApp->BundleID))
+        return false;
+    if (MatchAppNameEnabled && !SameTextIgnoringCase(info->Name, MatchApp->Name)) return false;
     return true;
 }
 
@@ -140,7 +144,7 @@ std::vector<ElementRef> WindowWatcherTVX::TargetWindows(const ElementRef& elemen
                                                         const AppObserverTVX& observer) const {
     std::vector<ElementRef> targets;
     const bool notifiedWindow =
-        element && SameText(Text(element, platform::ax::kRoleAttribute), "AXWindow");
+        element && SameTextIgnoringCase(Text(element, platform::ax::kRoleAttribute), "AXWindow");
     if (notifiedWindow) targets.push_back(element);
     if (notifiedWindow && !AllAppWindows) return targets;
     const std::vector<ElementRef> appWindows = ApplicationWindows(observer);
@@ -159,7 +163,7 @@ void WindowWatcherTVX::ExamineWindow(const ElementRef& window, const std::string
     reading.role = Text(window, platform::ax::kRoleAttribute);
     reading.subrole = Text(window, platform::ax::kSubroleAttribute);
     reading.description = Text(window, platform::ax::kDescriptionAttribute);
-    if (!SameText(reading.role, "AXWindow")) return;
+    if (!SameTextIgnoringCase(reading.role, "AXWindow")) return;
     if (!PassesTitleFilters(reading.title)) {
         reading.Row(app, "Ignored Window w/Bad Title");
         return;
@@ -183,17 +187,17 @@ void WindowWatcherTVX::ExamineWindow(const ElementRef& window, const std::string
         reading.Row(app, "Ignored Minmized Window");
         return;
     }
-    MoveWindow(window, reading, app, answersOwnRequest);
-    ResizeWindow(window, reading, app, answersOwnRequest);
+    const std::optional<Pair> position = PositionTarget(window, reading, app, answersOwnRequest);
+    const std::optional<Pair> size = SizeTarget(window, reading, app, answersOwnRequest);
+    Place(window, reading, app, position, size);
 }
 
 bool WindowWatcherTVX::PassesTitleFilters(const std::string& title) const {
     const QString text = QString::fromUtf8(title);
     const auto anyMatches = [&](const std::vector<std::string>& patterns,
                                 CompiledTitlePatterns& cache) {
-        const std::vector<QRegularExpression>& expressions = Compiled(patterns, cache);
-        for (size_t i = 0; i < patterns.size(); ++i)
-            if (TitleHasMatch(title, text, patterns[i], expressions[i])) return true;
+        for (const TitlePattern& pattern : Compiled(patterns, cache))
+            if (pattern.Matches(text)) return true;
         return false;
     };
     if (SkipWindowsWithTitles && anyMatches(WindowTitlesSkipThese, skipExpressions_)) return false;
@@ -204,10 +208,12 @@ bool WindowWatcherTVX::PassesTitleFilters(const std::string& title) const {
 int64_t WindowWatcherTVX::WindowTypeOf(const WindowReading& reading, const std::string& app) const {
     if (reading.modal || !reading.hasCloseButton) return kWindowTypeModal;
     const std::string& subrole = reading.subrole;
-    if (SameText(subrole, "AXFloatingWindow") || SameText(subrole, "AXSystemFloatingWindow"))
+    if (SameTextIgnoringCase(subrole, "AXFloatingWindow") ||
+        SameTextIgnoringCase(subrole, "AXSystemFloatingWindow"))
         return kWindowTypeFloating;
-    if (SameText(subrole, "AXStandardWindow") || SameText(subrole, "AXSystemDialog") ||
-        SameText(subrole, "AXDialog"))
+    if (SameTextIgnoringCase(subrole, "AXStandardWindow") ||
+        SameTextIgnoringCase(subrole, "AXSystemDialog") ||
+        SameTextIgnoringCase(subrole, "AXDialog"))
         return kWindowTypeNormal;
     reading.Row(app, "Unknown Window Type");
     return kWindowTypeOther;
@@ -215,14 +221,20 @@ int64_t WindowWatcherTVX::WindowTypeOf(const WindowReading& reading, const std::
 
 namespace {
 
-// Whether a request for the target is due now: not in answer to a window's report when the
-// window still stands where it stayed after the same request.
+// Whether a request for the target is due now: not in answer to a window's report while the
+// same request is on its way, nor when the window still stands where it stayed after it.
 bool RequestDue(Requested& memory, const Pair& target, const Pair& current, bool answersOwnRequest,
                 const std::function<void()>& logKept) {
-    if (answersOwnRequest && memory.target == target && memory.settled == current) {
-        if (!memory.reported) logKept();
-        memory.reported = true;
-        return false;
+    if (answersOwnRequest && memory.target == target) {
+        if (memory.pending) {
+            memory.heard = true;
+            return false;
+        }
+        if (memory.settled == current) {
+            if (!memory.reported) logKept();
+            memory.reported = true;
+            return false;
+        }
     }
     if (memory.target != target) memory.reported = false;
     memory.target = target;
@@ -234,26 +246,49 @@ void NoteSettled(Requested& memory, const Pair& current) {
     if (memory.target) memory.settled = current;
 }
 
-std::optional<Pair> PositionOf(const ElementRef& window) {
-    const auto point =
-        CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kPositionAttribute)
-            .As<fw::Point>();
-    if (!point) return std::nullopt;
-    return Pair{point->X, point->Y};
+// Where the window came to rest after the request for the target; a window that reported while
+// the request was on its way and kept another geometry gets its row now.
+void NoteLanding(Requested& memory, const Pair& target, const std::optional<Pair>& landed,
+                 const std::function<void(const Pair&)>& logKept) {
+    if (!memory.pending || memory.target != target) return;  // asked anew since
+    memory.pending = false;
+    memory.settled = landed;
+    if (memory.heard && landed && *landed != target && !memory.reported) {
+        logKept(*landed);
+        memory.reported = true;
+    }
+    memory.heard = false;
 }
 
-std::optional<Pair> SizeOf(const ElementRef& window) {
-    const auto size =
-        CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kSizeAttribute).As<fw::Size>();
-    if (!size) return std::nullopt;
-    return Pair{size->Width, size->Height};
+void NoteSent(Requested& memory) {
+    memory.pending = true;
+    memory.heard = false;
+}
+
+std::optional<Pair> PairOf(float first, float second) {
+    constexpr float kLimit = 9.2e18f;
+    if (!std::isfinite(first) || !std::isfinite(second) || std::fabs(first) >= kLimit ||
+        std::fabs(second) >= kLimit)
+        return std::nullopt;
+    return Pair{static_cast<int64_t>(first), static_cast<int64_t>(second)};
+}
+
+platform::ax::Value PointValue(const Pair& pair) {
+    return platform::ax::Value::MakePoint(static_cast<float>(pair.first),
+                                          static_cast<float>(pair.second));
+}
+
+platform::ax::Value SizeValue(const Pair& pair) {
+    return platform::ax::Value::MakeSize(static_cast<float>(pair.first),
+                                         static_cast<float>(pair.second));
 }
 
 }  // namespace
 
-void WindowWatcherTVX::MoveWindow(const ElementRef& window, const WindowReading& reading,
-                                  const std::string& app, bool answersOwnRequest) const {
-    if (!reading.position) return;
+std::optional<WindowWatcherTVX::Pair> WindowWatcherTVX::PositionTarget(
+    const ElementRef& window, const WindowReading& reading, const std::string& app,
+    bool answersOwnRequest) const {
+    if (!reading.position) return std::nullopt;
     const Pair current{reading.position->X, reading.position->Y};
     Requested& memory = MemoryOf(window).position;
     const bool due =
@@ -261,52 +296,107 @@ void WindowWatcherTVX::MoveWindow(const ElementRef& window, const WindowReading&
         (MoveTop && current.second - GlobalMethods::GetMenuBarHeight() != NewPosition->Y);
     if (!due) {
         NoteSettled(memory, current);
-        return;
+        return std::nullopt;
     }
     const Pair target{
         MoveLeft ? NewPosition->X : current.first,
         MoveTop ? NewPosition->Y + GlobalMethods::GetMenuBarHeight() : current.second};
-    const auto logKept = [&] {
-        reading.Row(app, "Window Kept Another Position",
-                    "Requested " + PairText(target, ", ") + "; kept " + PairText(current, ", "));
-    };
-    if (!RequestDue(memory, target, current, answersOwnRequest, logKept)) return;
-    reading.Row(app, "SetWindowPositionTVX");
-    const int64_t error = platform::ax::Current().SetAttributeValue(
-        window, platform::ax::kPositionAttribute,
-        platform::ax::Value::MakePoint(static_cast<float>(target.first),
-                                       static_cast<float>(target.second)));
-    if (error != 0)
-        reading.Row(app, "SetWindowPositionTVX: Error", "Error: " + std::to_string(error));
-    else
-        memory.settled = PositionOf(window);
+    const auto logKept = [&] { KeptRow(reading, app, true, target, current); };
+    if (!RequestDue(memory, target, current, answersOwnRequest, logKept)) return std::nullopt;
+    return target;
 }
 
-void WindowWatcherTVX::ResizeWindow(const ElementRef& window, const WindowReading& reading,
-                                    const std::string& app, bool answersOwnRequest) const {
-    if (!reading.size) return;
+std::optional<WindowWatcherTVX::Pair> WindowWatcherTVX::SizeTarget(const ElementRef& window,
+                                                                   const WindowReading& reading,
+                                                                   const std::string& app,
+                                                                   bool answersOwnRequest) const {
+    if (!reading.size) return std::nullopt;
     const Pair current{reading.size->Width, reading.size->Height};
     Requested& memory = MemoryOf(window).size;
     const bool due = (ResizeWidth && current.first != NewSize->Width) ||
                      (ResizeHeight && current.second != NewSize->Height);
     if (!due) {
         NoteSettled(memory, current);
-        return;
+        return std::nullopt;
     }
     const Pair target{ResizeWidth ? NewSize->Width : current.first,
                       ResizeHeight ? NewSize->Height : current.second};
-    const auto logKept = [&] {
-        reading.Row(app, "Window Kept Another Size",
-                    "Requested " + PairText(target, " x ") + "; kept " + PairText(current, " x "));
-    };
-    if (!RequestDue(memory, target, current, answersOwnRequest, logKept)) return;
-    reading.Row(app, "SetWindowSizeTVX");
-    const int64_t error = platform::ax::Current().SetAttributeValue(
-        window, platform::ax::kSizeAttribute,
-        platform::ax::Value::MakeSize(static_cast<float>(target.first),
-                                      static_cast<float>(target.second)));
-    if (error != 0)
-        reading.Row(app, "SetWindowSizeTVX: Error", "Error: " + std::to_string(error));
+    const auto logKept = [&] { KeptRow(reading, app, false, target, current); };
+    if (!RequestDue(memory, target, current, answersOwnRequest, logKept)) return std::nullopt;
+    return target;
+}
+
+void WindowWatcherTVX::KeptRow(const WindowReading& reading, const std::string& app, bool position,
+                               const Pair& target, const Pair& kept) {
+    if (position)
+        reading.Row(app, "Window Kept Another Position",
+                    "Requested " + PairText(target, ", ") + "; kept " + PairText(kept, ", "));
     else
-        memory.settled = SizeOf(window);
+        reading.Row(app, "Window Kept Another Size",
+                    "Requested " + PairText(target, " x ") + "; kept " + PairText(kept, " x "));
+}
+
+// One request carries a move and a resize together, so that the window manager places the
+// window once. When it fails, each part is asked alone, so that the error row names the part
+// that failed and the other part is still tried.
+void WindowWatcherTVX::Place(const ElementRef& window, const WindowReading& reading,
+                             const std::string& app, const std::optional<Pair>& position,
+                             const std::optional<Pair>& size) const {
+    platform::ax::Service& service = platform::ax::Current();
+    if (position && size &&
+        service.SetFrame(window, PointValue(*position), SizeValue(*size)) ==
+            platform::ax::kSuccess) {
+        reading.Row(app, "SetWindowPositionTVX");
+        reading.Row(app, "SetWindowSizeTVX");
+        AwaitLanding(window, reading, app, position, size);
+        return;
+    }
+    std::optional<Pair> moved, resized;
+    if (position) {
+        reading.Row(app, "SetWindowPositionTVX");
+        const int64_t error = service.SetAttributeValue(window, platform::ax::kPositionAttribute,
+                                                        PointValue(*position));
+        if (error != 0)
+            reading.Row(app, "SetWindowPositionTVX: Error", "Error: " + std::to_string(error));
+        else
+            moved = position;
+    }
+    if (size) {
+        reading.Row(app, "SetWindowSizeTVX");
+        const int64_t error =
+            service.SetAttributeValue(window, platform::ax::kSizeAttribute, SizeValue(*size));
+        if (error != 0)
+            reading.Row(app, "SetWindowSizeTVX: Error", "Error: " + std::to_string(error));
+        else
+            resized = size;
+    }
+    AwaitLanding(window, reading, app, moved, resized);
+}
+
+void WindowWatcherTVX::AwaitLanding(const ElementRef& window, const WindowReading& reading,
+                                    const std::string& app, const std::optional<Pair>& position,
+                                    const std::optional<Pair>& size) {
+    if (!position && !size) return;
+    WindowMemory& memory = MemoryOf(window);
+    if (position) NoteSent(memory.position);
+    if (size) NoteSent(memory.size);
+    const uint64_t handle = window->Handle();
+    platform::ax::Current().AwaitLanding(
+        window, kLandingLimit,
+        [handle, reading, app, position, size](const std::optional<platform::ax::Value>& frame) {
+            const auto found = Memory().find(handle);
+            if (found == Memory().end()) return;
+            std::optional<Pair> landedAt, landedSize;
+            if (frame) {
+                landedAt = PairOf(frame->x, frame->y);
+                landedSize = PairOf(frame->width, frame->height);
+            }
+            if (position)
+                NoteLanding(found->second.position, *position, landedAt, [&](const Pair& kept) {
+                    KeptRow(reading, app, true, *position, kept);
+                });
+            if (size)
+                NoteLanding(found->second.size, *size, landedSize,
+                            [&](const Pair& kept) { KeptRow(reading, app, false, *size, kept); });
+        });
 }

@@ -1,6 +1,7 @@
 #include "fw/Text.h"
 
 #include <iconv.h>
+#include <QString>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +10,35 @@
 #include <memory>
 
 namespace fw {
+
+namespace {
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameTextIgnoringCaseUnicode(std::string_view a, std::string_view b) {
+    const auto size = [](std::string_view text) { return static_cast<qsizetype>(text.size()); };
+    return QString::fromUtf8(a.data(), size(a))
+               .compare(QString::fromUtf8(b.data(), size(b)), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+// Up to the first byte above ASCII both texts hold the same code points at the same places, so a
+// difference there decides. A non-ASCII character may fold to an ASCII one (the Kelvin sign to
+// "k"), so from the first such byte on the Unicode comparison decides.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (((static_cast<unsigned char>(a[i]) | static_cast<unsigned char>(b[i])) & 0x80) != 0)
+            return SameTextIgnoringCaseUnicode(a.substr(i), b.substr(i));
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    }
+    // One text is a prefix of the other: what is left of the longer holds at least one more code
+    // point.
+    return a.size() == b.size();
+}
 
 bool Text::IsUTF8() const {
     return encoding.has_value() && TextEncoding::SameEncoding(*encoding, "UTF-8");

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -20,6 +21,11 @@ struct Text {
     static Text UTF8(std::string b) { return Text(std::move(b), std::string("UTF-8")); }
     bool IsUTF8() const;
 };
+
+// Whether two UTF-8 texts are equal without regard to case, code point by code point (simple
+// case folding, as the framework's ordinary comparison). Plain ASCII is compared in place without
+// allocating; only a text holding other characters takes the Unicode road.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
 namespace TextEncoding {
 

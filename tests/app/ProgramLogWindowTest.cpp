@@ -191,4 +191,22 @@ TEST_F(ProgramLogWindowTest, TheListFillsTheWindowAtAnySize) {
     EXPECT_EQ(window->Height(), 64);
 }
 
+// Another application's megabyte titles reach the watchers and the log whole; the log window
+// shows their start only, so that laying them out does not hold the agent.
+TEST_F(ProgramLogWindowTest, LongTextsAreCutInTheCellsOnly) {
+    const std::string huge = "\u00c4" + std::string(1 << 20, 'x');
+    const std::string exact(256, 'y');
+    CoreEngine::AddLogEntry({"App", "AXTitleChanged", huge, exact, std::string(257, 'z')});
+    auto* window = fw::Window::Create<wndProgramLog>();
+    window->LoadLog();
+    for (int i = 0; i < 20; ++i) CoreEngine::AddLogEntry({"App", "AXWindowCreated", huge});
+    EXPECT_EQ(CoreEngine::xLogEntries.front()->Columns.at(2), huge);
+    const SidebarListbox& list = *window->lstEvents();
+    ASSERT_EQ(list.ListCount(), 21);
+    const std::string shown = "\u00c4" + std::string(255, 'x') + "\u2026";
+    for (int64_t row = 0; row < list.ListCount(); ++row) EXPECT_EQ(list.Cell(row, 2), shown);
+    EXPECT_EQ(list.Cell(20, 3), exact);
+    EXPECT_EQ(list.Cell(20, 4), std::string(256, 'z') + "\u2026");
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,10 +61,33 @@ public:
     std::shared_ptr<platform::ax::Observer> NewObserver() override {
         return desktop_->NewObserver();
     }
+    int64_t SetFrame(const ElementRef& window, const std::optional<Value>& position,
+                     const std::optional<Value>& size) override {
+        ++frames;
+        return Service::SetFrame(window, position, size);
+    }
+    // The fake desktop places a window at once, so a landing is known at once; with
+    // deferLandings on, the test hands the landings over itself, after the window's reports.
+    void AwaitLanding(const ElementRef& window, std::chrono::milliseconds,
+                      LandingHandler handler) override {
+        if (deferLandings)
+            landings.push_back(
+                [this, window, handler] { handler(platform::ax::FrameOf(*desktop_, window)); });
+        else
+            handler(platform::ax::FrameOf(*desktop_, window));
+    }
+    void Land() {
+        auto due = std::move(landings);
+        landings.clear();
+        for (const auto& landing : due) landing();
+    }
 
     std::vector<Request> requests;
     std::vector<std::string> reads;  // the attribute names read, in order
     bool echo = false;
+    int frames = 0;  // the requests that moved and resized in one
+    bool deferLandings = false;
+    std::vector<std::function<void()>> landings;
 
 private:
     std::shared_ptr<FakeDesktop> desktop_;

@@ -48,6 +48,13 @@ protected:
     }
 
     static size_t ObserverCount() { return CoreAccessibility::xStaticObservers.size(); }
+    // The titles in the log rows of the notification, oldest first.
+    static Texts TitlesOf(const std::string& notification) {
+        Texts titles;
+        for (const auto& row : Rows())
+            if (row.at(1) == notification) titles.push_back(row.at(2));
+        return titles;
+    }
 
     void Drain() { EXPECT_TRUE(desktop_->ProcessEvents()); }
 
@@ -71,6 +78,7 @@ TEST_F(ObserverUpkeepTest, FocusedApplicationIsObservedOnceAndAnnounced) {
 
 TEST_F(ObserverUpkeepTest, NotificationsReachEveryWatcherAfterTheirRow) {
     CoreAccessibility::Update();
+    Drain();
     auto second = std::make_shared<RecordingWatcher>();
     CoreAccessibility::xWatchers.push_back(second);
     CoreEngine::xLogEntries.clear();
@@ -78,7 +86,8 @@ TEST_F(ObserverUpkeepTest, NotificationsReachEveryWatcherAfterTheirRow) {
     desktop_->MoveWindow(window_, 50, 60);
     Drain();
     EXPECT_EQ(second->heard, (Texts{"AXWindowMoved", "AXMoved"}));
-    EXPECT_EQ(recorder_->heard, (Texts{"TVXAddedObserver", "AXWindowMoved", "AXMoved"}));
+    EXPECT_EQ(recorder_->heard,
+              (Texts{"TVXAddedObserver", "AXWindowCreated", "AXWindowMoved", "AXMoved"}));
     EXPECT_EQ(second->observedPids, (std::vector<int64_t>{kPid, kPid}));
     EXPECT_EQ(RowTexts(), (Texts{"AXWindowMoved", "AXMoved"}));
     EXPECT_EQ(Rows()[0],
@@ -88,6 +97,8 @@ TEST_F(ObserverUpkeepTest, NotificationsReachEveryWatcherAfterTheirRow) {
 // Every registered name reaches the watchers, also those no watcher acts on.
 TEST_F(ObserverUpkeepTest, AllSeventeenNamesAreRegistered) {
     CoreAccessibility::Update();
+    Drain();
+    recorder_->heard.clear();
     const Texts names = {"AXMainWindowChanged",
                          "AXFocusedWindowChanged",
                          "AXApplicationActivated",
@@ -110,9 +121,7 @@ TEST_F(ObserverUpkeepTest, AllSeventeenNamesAreRegistered) {
         desktop_->PostNotification(kPid, WindowElement(window_), name);
     desktop_->PostNotification(kPid, WindowElement(window_), "AXTitleChanged");
     Drain();
-    Texts expected = {"TVXAddedObserver"};
-    expected.insert(expected.end(), names.begin(), names.end());
-    EXPECT_EQ(recorder_->heard, expected);
+    EXPECT_EQ(recorder_->heard, names);
 }
 
 TEST_F(ObserverUpkeepTest, EmptyWatcherListStillLogs) {
@@ -120,7 +129,8 @@ TEST_F(ObserverUpkeepTest, EmptyWatcherListStillLogs) {
     CoreAccessibility::Update();
     desktop_->MoveWindow(window_, 50, 60);
     Drain();
-    EXPECT_EQ(RowTexts(), (Texts{"TVXAddedObserver", "AXWindowMoved", "AXMoved"}));
+    EXPECT_EQ(RowTexts(),
+              (Texts{"TVXAddedObserver", "AXWindowCreated", "AXWindowMoved", "AXMoved"}));
 }
 
 TEST_F(ObserverUpkeepTest, MissingPermissionPromptsAndShowsTheNotice) {
@@ -150,28 +160,70 @@ TEST_F(ObserverUpkeepTest, NoticeWithoutItsWindowIsOneSystemLogLine) {
     EXPECT_EQ(ObserverCount(), 0u);
 }
 
-TEST_F(ObserverUpkeepTest, EndedProcessesAreDroppedOnlyWhenAFocusedApplicationIsFound) {
+// Every running application is observed, focused or not, and only the focused one is announced
+// as newly observed. The observers of ended processes go at the next step, also when that step
+// finds no focused application.
+TEST_F(ObserverUpkeepTest, EveryRunningApplicationIsObservedAndEndedOnesAreDropped) {
     for (int64_t pid : {701, 702, 703}) {
         Launch(pid, "App" + std::to_string(pid), "");
-        const uint64_t window = Open({.processId = pid, .title = "W"});
-        desktop_->Activate(window);
-        Drain();
-        CoreAccessibility::Update();
+        Open({.processId = pid, .title = "W"});
     }
-    EXPECT_EQ(ObserverCount(), 3u);
+    Drain();
+    CoreAccessibility::Update();
+    EXPECT_EQ(ObserverCount(), 4u);
+    EXPECT_EQ(std::count(recorder_->heard.begin(), recorder_->heard.end(), "TVXAddedObserver"), 1);
+    EXPECT_EQ(recorder_->apps.front(), "Terminal");
+
     desktop_->Terminate(701);
     desktop_->Terminate(702);
     Drain();
     desktop_->SetSystemWideElementMissing(true);
     CoreAccessibility::Update();
-    EXPECT_EQ(ObserverCount(), 3u);
     EXPECT_EQ(Rows().back(),
               (Texts{"Focused App", "Sys Wide Error", "", "", "", "xMasterElement was Nil"}));
+    ASSERT_EQ(ObserverCount(), 2u);
+    EXPECT_EQ(CoreAccessibility::xStaticObservers[0]->OriginalProcessID, kPid);
+    EXPECT_EQ(CoreAccessibility::xStaticObservers[1]->OriginalProcessID, 703);
+}
 
-    desktop_->SetSystemWideElementMissing(false);
+// A program that starts in the background, as the workspace reports it: its first window reaches
+// the watchers as created, once, with its application, although it never had the focus.
+TEST_F(ObserverUpkeepTest, FirstWindowOfABackgroundProgramReachesTheWatchersOnce) {
+    auto workspace = std::make_shared<NSNotificationObserverTVX>();
+    for (const std::string& name : NSNotificationObserverTVX::WorkspaceNotificationNames())
+        workspace->ObserveNotification(*desktop_, name);
     CoreAccessibility::Update();
-    ASSERT_EQ(ObserverCount(), 1u);
-    EXPECT_EQ(CoreAccessibility::xStaticObservers[0]->OriginalProcessID, 703);
+    Drain();
+    recorder_->heard.clear();
+    recorder_->apps.clear();
+
+    Launch(720, "Clock", "org.example.Clock");
+    Open({.processId = 720, .title = "Clock"});
+    Drain();
+    CoreAccessibility::Update();
+    Drain();
+    EXPECT_EQ(recorder_->heard, (Texts{"AXWindowCreated"}));
+    EXPECT_EQ(recorder_->apps, (Texts{"Clock"}));
+    EXPECT_EQ(recorder_->observedPids.back(), 720);
+    EXPECT_EQ(desktop_->WindowState(window_)->left, 100) << "the focus did not move";
+}
+
+// Windows that opened while their application had no observer (here: before permission was
+// given) are handed to the observer made later, each once, after its announcement.
+TEST_F(ObserverUpkeepTest, WindowsOpenedBeforeTheObserverAreHandedToItOnce) {
+    desktop_->SetAPIEnabled(false);
+    CoreAccessibility::Update();
+    Open({.processId = kPid, .title = "Second"});
+    Drain();
+    EXPECT_TRUE(recorder_->heard.empty());
+
+    desktop_->SetAPIEnabled(true);
+    CoreAccessibility::Update();
+    Drain();
+    CoreAccessibility::Update();
+    Drain();
+    EXPECT_EQ(recorder_->heard, (Texts{"TVXAddedObserver", "AXWindowCreated", "AXWindowCreated"}));
+    EXPECT_EQ(TitlesOf("AXWindowCreated"), (Texts{"Shell", "Second"}));
 }
 
 // An application that closes its last window has not quit: its observer stays, and the window
@@ -221,12 +273,14 @@ TEST_F(ObserverUpkeepTest, FailedRegistrationKeepsNoObserverAndIsRetried) {
 
 TEST_F(ObserverUpkeepTest, NotificationWithoutNameOrKnownApplication) {
     CoreAccessibility::Update();
+    Drain();
+    recorder_->heard.clear();
     CoreEngine::xLogEntries.clear();
     desktop_->PostNotification(kPid, WindowElement(window_), std::nullopt);
     Drain();
     EXPECT_EQ(Rows(),
               (std::vector<Texts>{{"Terminal", "Nil", "", "", "", "Notificaiton was Nil"}}));
-    EXPECT_EQ(recorder_->heard, (Texts{"TVXAddedObserver"}));
+    EXPECT_TRUE(recorder_->heard.empty());
 
     CoreEngine::xLogEntries.clear();
     const ElementRef stranger = desktop_->ApplicationElement(999);

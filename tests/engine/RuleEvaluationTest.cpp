@@ -428,4 +428,49 @@ TEST_F(RuleEvaluationTest, RefusedMoveIsLoggedAndTheResizeStillTried) {
     EXPECT_EQ(desktop_->WindowState(window)->width, 500);
 }
 
+// A watcher that moves and resizes asks both in one request.
+TEST_F(RuleEvaluationTest, MoveAndResizeGoInOneRequest) {
+    const uint64_t window = OpenWindow("Doc");
+    auto watcher = MoveLeftWatcher();
+    watcher->ResizeWidth = watcher->ResizeHeight = true;
+    watcher->NewSize->Width = 500;
+    watcher->NewSize->Height = 400;
+    Evaluate(*watcher, "AXWindowCreated", window);
+    EXPECT_EQ(service_->frames, 1);
+    EXPECT_EQ(RowTexts(), (Texts{"SetWindowPositionTVX", "SetWindowSizeTVX"}));
+    const auto state = desktop_->WindowState(window);
+    EXPECT_EQ(state->left, 11);
+    EXPECT_EQ(state->width, 500);
+    EXPECT_EQ(state->height, 400);
+}
+
+// The window's reports can come before the engine learns where it came to rest: a report of a
+// request still on its way is no reason to ask again, and the landing tells that the window
+// kept another size, once.
+TEST_F(RuleEvaluationTest, ReportBeforeTheLandingIsNotAnsweredWithTheSameRequest) {
+    const uint64_t window = Open({.processId = kPid,
+                                  .title = "term",
+                                  .width = 484,
+                                  .height = 316,
+                                  .baseSize = std::make_pair(4.0f, 4.0f),
+                                  .increment = std::make_pair(6.0f, 13.0f)});
+    auto watcher = std::make_shared<WindowWatcherTVX>();
+    watcher->DuringEvents = {4, 8};
+    watcher->WindowTypes = {0};
+    watcher->ResizeWidth = watcher->ResizeHeight = true;
+    watcher->NewSize->Width = 500;
+    watcher->NewSize->Height = 300;
+    service_->deferLandings = true;
+    Evaluate(*watcher, "AXWindowCreated", window);
+    Evaluate(*watcher, "AXWindowResized", window);
+    EXPECT_EQ(service_->requests.size(), 1u);
+    EXPECT_EQ(RowTexts(), (Texts{"SetWindowSizeTVX"}));
+
+    service_->Land();
+    Evaluate(*watcher, "AXWindowResized", window);
+    EXPECT_EQ(service_->requests.size(), 1u);
+    EXPECT_EQ(RowTexts(), (Texts{"SetWindowSizeTVX", "Window Kept Another Size"}));
+    EXPECT_EQ(Rows()[1][5], "Requested 500 x 300; kept 496 x 290");
+}
+
 }  // namespace

@@ -189,4 +189,45 @@ TEST(WindowWatcherTVXTest, LongTitleAgainstBacktrackingPatternReturnsQuickly) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+// The search runs as an automaton over the title; these are the expression's meanings that a
+// change of search road could lose.
+TEST(WindowWatcherTVXTest, TitlePatternsKeepTheExpressionMeaning) {
+    const std::vector<PatternCase> cases = {
+        {"Inbox\n", "inbox", true},  // "$" also before a line break that ends the title
+        {"Inbox\n\n", "inbox", false},
+        {"Mail Notes", "Mail|Notes", true},
+        {"x Notes y", "Mail|Notes", false},
+        {"Report 2026", "Report [0-9]{4}", true},
+        {"Report 226", "Report [0-9]{4}", false},
+        {"aaa", "a++a", false},  // possessive: nothing is given back
+        {"aab", "a++b", true},
+        {"abab", "(?<x>ab)(?P=x)", true},  // a back-reference
+        {"abac", "(?<x>ab)(?P=x)", false},
+        {"Inbox", "(?=in)*", true},  // a look-ahead
+        {"Outbox", "(?=in)*", false},
+        {"xyz and more", "(?x) x y z # the rest is a comment", true},
+        {"xy", "(?x) x y z # the rest is a comment", false},
+        {"KELVIN", "\u212Aelvin", true},
+    };
+    for (const PatternCase& c : cases)
+        EXPECT_EQ(WindowWatcherTVX::TitleHasMatch(c.title, c.pattern), c.matches)
+            << "title \"" << c.title << "\" pattern \"" << c.pattern << '"';
+}
+
+// A megabyte title against patterns with several "*": linear in the title, where backtracking
+// would take hours or give up (and miss the second alternative); a pattern that only
+// backtracks is cut short and is no match.
+TEST(WindowWatcherTVXTest, MegabyteTitleIsMatchedInLinearTime) {
+    std::string title(1 << 20, 'a');
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* pattern :
+         {"*a*a*a*a*b*", "*a*b*c*", "x|a*a*a*a*b", "(a*)*b", "(?<x>a*)*(?P=x)b"})
+        EXPECT_FALSE(WindowWatcherTVX::TitleHasMatch(title, pattern)) << pattern;
+    title.back() = 'b';
+    EXPECT_TRUE(WindowWatcherTVX::TitleHasMatch(title, "*a*a*a*a*b"));
+    EXPECT_TRUE(WindowWatcherTVX::TitleHasMatch(title, "x|a*a*a*a*b"));
+    EXPECT_TRUE(WindowWatcherTVX::TitleHasMatch(title, "*a*a*a*c|*b"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,39 @@ TEST(TextEncodingTest, NamesCompareWithoutCaseOrDashes) {
     EXPECT_TRUE(fw::Text("x", "utf8").IsUTF8());
     EXPECT_FALSE(fw::Text("x").IsUTF8());
     EXPECT_FALSE(fw::Text("x", "UTF-16").IsUTF8());
+}
+
+}  // namespace
+
+namespace {
+
+struct CaseCase {
+    const char* a;
+    const char* b;
+    bool same;
+};
+
+TEST(TextTest, SameTextIgnoringCase) {
+    const std::vector<CaseCase> cases = {
+        {"", "", true},
+        {"", "a", false},
+        {"AXWindow", "axwindow", true},
+        {"AXWindow", "AXWindows", false},
+        {"AXWindows", "AXWindow", false},
+        {"AZ", "az", true},
+        {"@", "`", false},  // the neighbours of the letters are no letters
+        {"x[", "x{", false},
+        {"Ärger", "äRGER", true},
+        {"xÄrger", "XäRGEr", true},
+        {"Ärger", "Arger", false},
+        {"Kelvin", "\u212Aelvin", true},  // the Kelvin sign folds to an ASCII letter
+        {"abk", "ab\u212A", true},
+        {"Straße", "STRASSE", false},  // simple folding: one character for one
+    };
+    for (const CaseCase& c : cases) {
+        EXPECT_EQ(fw::SameTextIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(fw::SameTextIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace testsupport {
@@ -67,6 +69,11 @@ public:
 
     bool Has(const std::string& name, uint64_t handle) const {
         return std::any_of(received_->begin(), received_->end(), [&](const Received& item) {
+            return item.name == name && item.handle == handle;
+        });
+    }
+    int64_t Count(const std::string& name, uint64_t handle) const {
+        return std::count_if(received_->begin(), received_->end(), [&](const Received& item) {
             return item.name == name && item.handle == handle;
         });
     }
@@ -321,6 +328,46 @@ TEST_P(DesktopContractTest, SetPositionAndSizeReadBackTheSameFrame) {
         platform::ax::kSuccess);
 }
 
+// One request moves and resizes the window; nothing waits for it, and the landing is told
+// later: where the window took the frame, and where one refused part of it.
+TEST_P(DesktopContractTest, MovesAndResizesInOneRequestAndTellsWhereItLanded) {
+    const int64_t app = Desktop().Launch({"orvland", "OrvanelContractLand"});
+    const uint64_t free = Desktop().CreateWindow(app, {.title = "Free", .width = 300});
+    const uint64_t fixed =
+        Desktop().CreateWindow(app, {.title = "Fixed",
+                                     .width = 300,
+                                     .height = 200,
+                                     .hints = {.minSize = {{300, 200}}, .maxSize = {{300, 200}}}});
+    ASSERT_TRUE(Desktop().WaitUntil([&] { return WindowsOf(Desktop(), app).size() == 2; }));
+    auto& ax = Desktop().Accessibility();
+    std::vector<std::optional<Value>> landed;
+    const auto request = [&](uint64_t id, float x, float y, float width, float height) {
+        const ElementRef window = WindowElement(Desktop(), app, id);
+        EXPECT_EQ(ax.SetFrame(window, Value::MakePoint(x, y), Value::MakeSize(width, height)),
+                  platform::ax::kSuccess);
+        ax.AwaitLanding(window, std::chrono::milliseconds(2000),
+                        [&landed](const std::optional<Value>& frame) { landed.push_back(frame); });
+    };
+    request(free, 150, 120, 360, 260);
+    request(fixed, 500, 300, 640, 480);
+    ASSERT_TRUE(Desktop().WaitUntil([&] { return landed.size() == 2; }));
+    Desktop().WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_EQ(landed.size(), 2u) << "each landing is told once";
+    ASSERT_TRUE(landed[0] && landed[1]);
+    EXPECT_EQ(std::make_tuple(landed[0]->x, landed[0]->y, landed[0]->width, landed[0]->height),
+              std::make_tuple(150.0f, 120.0f, 360.0f, 260.0f));
+    EXPECT_EQ(std::make_pair(landed[1]->x, landed[1]->y), std::make_pair(500.0f, 300.0f));
+    const auto fixedSize =
+        Geometry(Desktop(), WindowElement(Desktop(), app, fixed), platform::ax::kSizeAttribute);
+    ASSERT_TRUE(fixedSize);
+    EXPECT_EQ(
+        std::make_pair(static_cast<int>(landed[1]->width), static_cast<int>(landed[1]->height)),
+        *fixedSize);
+    EXPECT_NE(*fixedSize, std::make_pair(640, 480));
+    EXPECT_NE(ax.SetFrame(WindowElement(Desktop(), app, free), std::nullopt, std::nullopt),
+              platform::ax::kSuccess);
+}
+
 // ---- Notifications ----
 
 TEST_P(DesktopContractTest, ReportsWindowCreatedToTheApplicationsObserver) {
@@ -336,6 +383,20 @@ TEST_P(DesktopContractTest, ReportsWindowCreatedToTheApplicationsObserver) {
         [&] { return workspace.Count(platform::workspace::kDidLaunchApplication) >= 1; }));
     EXPECT_FALSE(bystanderLog.Has("AXWindowCreated", id));
     EXPECT_TRUE(log.AllOnMainThread());
+}
+
+// A window that opened while its application had no observer is handed to the first observer
+// that listens for new windows, once; a later observer does not hear of it again.
+TEST_P(DesktopContractTest, HandsAWindowOpenedBeforeItsObserverToItOnce) {
+    const int64_t app = Desktop().Launch({"orvlate", "OrvanelContractLate"});
+    const uint64_t id = Desktop().CreateWindow(app, {.title = "Early"});
+    ASSERT_TRUE(Desktop().WaitUntil([&] { return WindowsOf(Desktop(), app).size() == 1; }));
+    NotificationLog first(Desktop(), app);
+    EXPECT_TRUE(Desktop().WaitUntil([&] { return first.Has("AXWindowCreated", id); }));
+    NotificationLog second(Desktop(), app);
+    Desktop().WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(first.Count("AXWindowCreated", id), 1);
+    EXPECT_FALSE(second.Has("AXWindowCreated", id));
 }
 
 TEST_P(DesktopContractTest, ReportsActivationAndFocusChanges) {

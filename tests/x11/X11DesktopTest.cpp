@@ -325,6 +325,30 @@ TEST_F(X11DesktopTest, ARetitleIsReportedOnceThoughBothTitlePropertiesChange) {
     EXPECT_EQ(Ax().AttributeValue(window, "AXTitle")->text, "After");
 }
 
+// While a notification is handed out, its window's attributes come from one reading made at
+// the first request: a change meanwhile shows after the scope, and other windows are unaffected.
+TEST_F(X11DesktopTest, AReadingScopeAnswersFromOneReadingOfItsWindow) {
+    int64_t app = 0;
+    ElementRef window = OpenWindow(app, {.title = "Read once", .type = WindowType::Dialog});
+    ASSERT_TRUE(window);
+    const uint64_t other = Desktop().CreateWindow(app, {.title = "Other"});
+    ASSERT_NE(other, 0u);
+    const auto otherElement = std::make_shared<Element>(Element::Kind::Window, other, app);
+    {
+        const platform::ax::ReadingScope scope(Ax(), window);
+        EXPECT_EQ(Ax().AttributeValue(window, "AXTitle")->text, "Read once");
+        Desktop().SetTitle(window->Handle(), "Changed");
+        Desktop().SetTitle(other, "Other changed");
+        EXPECT_EQ(Ax().AttributeValue(window, "AXTitle")->text, "Read once");
+        EXPECT_EQ(Ax().AttributeValue(window, "AXSubrole")->text, "AXDialog");
+        EXPECT_EQ(Ax().AttributeValue(window, "AXRole")->text, "AXWindow");
+        EXPECT_EQ(Ax().AttributeValue(window, "AXMinimized")->boolean, false);
+        EXPECT_TRUE(Ax().AttributeValue(window, "AXCloseButton"));
+        EXPECT_EQ(Ax().AttributeValue(otherElement, "AXTitle")->text, "Other changed");
+    }
+    EXPECT_EQ(Ax().AttributeValue(window, "AXTitle")->text, "Changed");
+}
+
 TEST_F(X11DesktopTest, ObserverRegistrationChecksItsArguments) {
     int64_t app = 0;
     ElementRef window = OpenWindow(app, {.title = "Observed"});
@@ -407,6 +431,12 @@ TEST_F(X11DesktopTest, AnApplicationWithoutWindowsRunsUntilItsProcessEnds) {
 
     Desktop().Terminate(app);
     EXPECT_TRUE(Desktop().WaitUntil([&] { return !running(app); }));
+    // No window went with it, so the end is noticed when the running applications are asked
+    // (as the upkeep does every second), and told once.
+    EXPECT_TRUE(Desktop().WaitUntil([&] { return terminated == 1; }));
+    running(app);
+    Desktop().WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(terminated, 1);
 }
 
 TEST_F(X11DesktopTest, NamesAnApplicationFromItsDesktopEntry) {

@@ -1,5 +1,7 @@
 #include "platform/ax/Accessibility.h"
 
+#include <QTimer>
+
 namespace platform::ax {
 
 Value Value::MakePoint(float x, float y) {
@@ -61,6 +63,33 @@ Value Value::MakeElement(ElementRef element) {
     value.type = Type::Element;
     value.element = std::move(element);
     return value;
+}
+
+int64_t Service::SetFrame(const ElementRef& window, const std::optional<Value>& position,
+                          const std::optional<Value>& size) {
+    if (!position && !size) return kIllegalArgument;
+    if (position) {
+        const int64_t error = SetAttributeValue(window, kPositionAttribute, *position);
+        if (error != kSuccess) return error;
+    }
+    return size ? SetAttributeValue(window, kSizeAttribute, *size) : kSuccess;
+}
+
+// Without events to learn from: the frame as it stands, handed over on the next turn of the
+// event loop.
+void Service::AwaitLanding(const ElementRef& window, std::chrono::milliseconds,
+                           LandingHandler handler) {
+    QTimer::singleShot(
+        0, [frame = FrameOf(*this, window), handler = std::move(handler)] { handler(frame); });
+}
+
+std::optional<Value> FrameOf(Service& service, const ElementRef& window) {
+    const auto position = service.AttributeValue(window, kPositionAttribute);
+    const auto size = service.AttributeValue(window, kSizeAttribute);
+    if (!position || !size || position->type != Value::Type::Point ||
+        size->type != Value::Type::Size)
+        return std::nullopt;
+    return Value::MakeRect(position->x, position->y, size->width, size->height);
 }
 
 }  // namespace platform::ax

@@ -3,6 +3,7 @@
 // size, and observers that report notifications of one process on the main thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,9 +47,7 @@ public:
     // The process the element belongs to (0 for the system-wide element or when unknown).
     int64_t ProcessID() const { return pid_; }
 
-    bool operator==(const Element& other) const {
-        return kind_ == other.kind_ && id_ == other.id_;
-    }
+    bool operator==(const Element& other) const { return kind_ == other.kind_ && id_ == other.id_; }
 
 private:
     Kind kind_;
@@ -154,7 +153,56 @@ public:
                                       const Value& value) = 0;
 
     virtual std::shared_ptr<Observer> NewObserver() = 0;
+
+    // ---- Moving and resizing without waiting ----
+    // SetAttributeValue for "AXPosition" or "AXSize" only sends the request: it returns as soon
+    // as the request is on its way, and the window manager places the window later. Reading
+    // the window's position or size right after a set gives where the window still stands.
+    // Where the window came to rest shows up as "AXWindowMoved" / "AXWindowResized" (and
+    // "AXMoved" / "AXResized") notifications, and, for whoever needs the answer to one
+    // request, through AwaitLanding below. A window that refuses a geometry (size limits,
+    // character cells) may land elsewhere or not move at all; then no notification comes.
+
+    // Moves and resizes a window in one request (the outer frame, as "AXPosition" and "AXSize"
+    // are read); either part may be left out. 0 or an error code, as SetAttributeValue gives.
+    virtual int64_t SetFrame(const ElementRef& window, const std::optional<Value>& position,
+                             const std::optional<Value>& size);
+
+    // The window's outer frame (a Rect value) once the requests sent so far have been
+    // answered: when the window stands where it was asked to be, when the window manager's
+    // events about it have fallen quiet, or when the time limit has passed, whichever comes
+    // first; none when the window is gone. The handler runs once, later, on the main thread;
+    // nothing here waits.
+    using LandingHandler = std::function<void(const std::optional<Value>& frame)>;
+    virtual void AwaitLanding(const ElementRef& window, std::chrono::milliseconds limit,
+                              LandingHandler handler);
+
+    // ---- One notification's reading ----
+    // While a scope is open for an element (the notification being handed to the watchers),
+    // the service may answer AttributeValue for that element from one reading made for all of
+    // its attributes at the first request, instead of asking the desktop at every read. The
+    // values are those of the moment of that reading; the scope ends with the notification.
+    virtual void BeginReading(const ElementRef& element) { (void)element; }
+    virtual void EndReading() {}
 };
+
+// Opens a reading scope for the element on the service for as long as it lives.
+class ReadingScope {
+public:
+    ReadingScope(Service& service, const ElementRef& element) : service_(service) {
+        service_.BeginReading(element);
+    }
+    ~ReadingScope() { service_.EndReading(); }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+private:
+    Service& service_;
+};
+
+// The window's outer frame as a Rect value, read from its position and size; none when either
+// cannot be read.
+std::optional<Value> FrameOf(Service& service, const ElementRef& window);
 
 // The service in use: the one installed, else the X11 backend of the process's display.
 Service& Current();

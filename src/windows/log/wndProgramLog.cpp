@@ -10,6 +10,22 @@ constexpr int64_t kWidth = 800;
 constexpr int64_t kHeight = 400;
 const std::vector<std::string> kHeadings = {"App",  "Notification", "Title",
                                             "Role", "Sub-Role",     "Description"};
+// Characters a cell shows. Another application may make a title megabytes long, and laying out
+// such texts in the cells held the agent for seconds; the start tells which window a row is.
+constexpr size_t kMostCellCharacters = 256;
+
+bool StartsCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+// The text cut after its first kMostCellCharacters characters, with an ellipsis to show it.
+std::string CellText(const std::string& text) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (StartsCharacter(text[i]) && characters++ == kMostCellCharacters)
+            return text.substr(0, i) + "\u2026";
+    return text;
+}
 
 }  // namespace
 
@@ -76,5 +92,5 @@ void wndProgramLog::AddLogRow(const LogEntry& entry) {
 void wndProgramLog::SetRowCells(int64_t row, const std::vector<std::string>& texts) {
     const auto count = std::min(static_cast<int64_t>(texts.size()), lstEvents_->ColumnCount());
     for (int64_t column = 0; column < count; ++column)
-        lstEvents_->SetCell(row, column, texts[static_cast<size_t>(column)]);
+        lstEvents_->SetCell(row, column, CellText(texts[static_cast<size_t>(column)]));
 }

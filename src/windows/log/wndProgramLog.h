@@ -1,5 +1,6 @@
 // The program log window: the engine's log as a six-column list, newest entry at the top. It is
-// read-only; each entry logged while it is open goes on top of its list.
+// read-only; each entry logged while it is open goes on top of its list. A cell shows the start
+// of a long text only.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,8 @@ public:
 private:
     void LayOutWindow();
     SidebarListbox* CreateEventList();
-    // Texts beyond the list's last column are dropped; missing texts leave their cells empty.
+    // Texts beyond the list's last column are dropped; missing texts leave their cells empty;
+    // long texts are cut (the log keeps them whole).
     void SetRowCells(int64_t row, const std::vector<std::string>& texts);
 
     SidebarListbox* lstEvents_;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/CoreEngine.h"
 #include "engine/NSNotificationObserverTVX.h"
 #include "engine/TimerUpdateObserversTVX.h"
+#include "platform/sysinfo/SystemInfo.h"
 #include "platform/windowlist/WindowList.h"
 #include "platform/workspace/Workspace.h"
 #include "x11/X11DesktopDriver.h"
@@ -43,6 +45,7 @@ protected:
         timer_->SetMode(fw::Timer::Mode::Multiple);
     }
     void TearDown() override {
+        platform::SystemInfo::SetWorkAreaTopInsetForTesting(std::nullopt);
         timer_.reset();
         CoreAccessibility::ResetForTesting();
         CoreEngine::xLogEntries.clear();
@@ -81,6 +84,50 @@ protected:
                                       entry->Columns[0] == "EngineClient" &&
                                       entry->Columns[1] == notification;
                            });
+    }
+
+    // Acts only when a window of "EngineClient" is opened, and notes the titles of the windows
+    // whose opening it was handed.
+    class OpenedOnlyWatcher : public WindowWatcherTVX {
+    public:
+        OpenedOnlyWatcher() {
+            const WindowWatcherRef model = ClientWatcher();
+            Name = model->Name;
+            DuringEvents = {kEventWindowCreated};
+            WindowTypes = model->WindowTypes;
+            ProcessAllApps = false;
+            MatchAppNameEnabled = true;
+            MatchApp = model->MatchApp;
+            MoveLeft = MoveTop = ResizeWidth = ResizeHeight = true;
+            NewPosition = model->NewPosition;
+            NewSize = model->NewSize;
+        }
+        void HandleAppNotification(const ProcessInfoRef& info, const std::string& notification,
+                                   const platform::ax::ElementRef& element,
+                                   AppObserverTVX& observer) override {
+            if (notification == "AXWindowCreated")
+                opened.push_back(
+                    CoreAccessibility::GetAXAttrValueTVX(element, platform::ax::kTitleAttribute)
+                        .StringValue());
+            WindowWatcherTVX::HandleAppNotification(info, notification, element, observer);
+        }
+        std::vector<std::string> opened;
+    };
+
+    // The panel's strut may reach this process's view of the work area late under load; these
+    // tests are about when windows are placed, so the menu bar is held at no height.
+    std::shared_ptr<OpenedOnlyWatcher> WatchOpenedOnly() {
+        platform::SystemInfo::SetWorkAreaTopInsetForTesting(0);
+        auto watcher = std::make_shared<OpenedOnlyWatcher>();
+        CoreAccessibility::xWatchers = {watcher};
+        return watcher;
+    }
+
+    // Whether the window with the title stands where the watcher puts it.
+    bool PlacedByTitle(const std::string& title) {
+        for (const auto& info : driver_->WindowList().Windows())
+            if (info.title == title) return Placed(info.number);
+        return false;
     }
 
     // Moves the log's rows of the client's application, oldest first, to the end of the list
@@ -147,6 +194,70 @@ TEST_F(EngineX11Test, WatcherPlacesTheClientsWindows) {
     EXPECT_EQ(otherInfo->left, 700);
 }
 
+// Measures the longest time the main loop went without running a 5 ms timer.
+class LoopWatch {
+public:
+    LoopWatch() {
+        clock_.start();
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, clock_.restart()); });
+        timer_.start();
+    }
+    qint64 LongestGapMs() const { return longest_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+// A program of the test client that opens one window of "EngineClient" as it starts.
+std::unique_ptr<QProcess> StartProgram(const std::string& title) {
+    auto program = std::make_unique<QProcess>();
+    const std::string hex = QByteArray::fromStdString(title).toHex().toStdString();
+    program->start(ORVANEL_X11_TEST_CLIENT,
+                   {"--name=engineclient", "--wm-class=engineclient,EngineClient",
+                    QString::fromStdString("title=" + hex), "x=700", "y=500", "w=200", "h=150"});
+    return program;
+}
+
+// Programs started together, as at a session start: each one's window reaches the watcher that
+// acts on opened windows, and each is placed once, without help from the upkeep timer.
+TEST_F(EngineX11Test, ProgramsStartedTogetherAreEachPlacedOnce) {
+    const auto watcher = WatchOpenedOnly();
+    timer_->SetPeriod(60000);
+    constexpr int kPrograms = 20;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    std::vector<std::string> titles;
+    for (int i = 0; i < kPrograms; ++i) {
+        titles.push_back("Program " + std::to_string(i));
+        programs.push_back(StartProgram(titles.back()));
+    }
+    const bool allPlaced = driver_->WaitUntil(
+        [&] {
+            return std::all_of(titles.begin(), titles.end(),
+                               [&](const std::string& title) { return PlacedByTitle(title); });
+        },
+        std::chrono::milliseconds(30000));
+    driver_->WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_TRUE(allPlaced);
+    for (const auto& info : driver_->WindowList().Windows())
+        if (info.title.rfind("Program ", 0) == 0 && !Placed(info.number))
+            ADD_FAILURE() << info.title << " stands at " << info.left << "," << info.top << " "
+                          << info.width << "x" << info.height;
+    std::vector<std::string> opened;
+    std::copy_if(watcher->opened.begin(), watcher->opened.end(), std::back_inserter(opened),
+                 [](const std::string& title) { return title.rfind("Program ", 0) == 0; });
+    std::sort(opened.begin(), opened.end());
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(opened, titles) << "each window handed to the watcher once";
+    for (const auto& program : programs) {
+        program->kill();
+        program->waitForFinished();
+    }
+}
+
 // A client spoken to while the engine goes on handling the desktop's events, as it does while
 // another program opens and closes windows (the driver's own client waits without them).
 class LiveClient {
@@ -170,13 +281,17 @@ public:
     void Send(const std::string& verb, uint64_t window) {
         Ask(verb + " " + std::to_string(window));
     }
+    // Hands the client commands without waiting for their answers.
+    void Post(const std::string& lines) { process_.write(lines.c_str()); }
+    // The next answer, events handled meanwhile.
+    std::string Answer(int timeoutMs = 5000) { return Ask("", timeoutMs); }
 
 private:
-    std::string Ask(const std::string& line) {
+    std::string Ask(const std::string& line, int timeoutMs = 5000) {
         if (!line.empty()) process_.write((line + "\n").c_str());
         QElapsedTimer timer;
         timer.start();
-        while (!process_.canReadLine() && timer.elapsed() < 5000) {
+        while (!process_.canReadLine() && timer.elapsed() < timeoutMs) {
             QCoreApplication::processEvents();
             process_.waitForReadyRead(1);
         }
@@ -219,6 +334,47 @@ TEST_F(EngineX11Test, PlacesEveryWindowWhenEachCloseComesJustBeforeTheNextOpens)
     EXPECT_EQ(TitlesOf(rows, "AXWindowCreated"), opened);
     EXPECT_EQ(TitlesOf(rows, "SetWindowPositionTVX: Error"), std::vector<std::string>{});
     EXPECT_EQ(TitlesOf(rows, "SetWindowSizeTVX: Error"), std::vector<std::string>{});
+}
+
+// Windows whose size limits refuse the watcher's size are asked and left; the loop does not wait
+// for them, so a window opened with them is placed and no timer is held up.
+TEST_F(EngineX11Test, WindowsThatRefuseTheirSizeDoNotHoldUpTheNextOne) {
+    WatchOpenedOnly();
+    LiveClient client;
+    ASSERT_TRUE(client.Start());
+    LoopWatch watch;
+    std::string lines;
+    for (int i = 0; i < 4; ++i) {
+        const std::string hex =
+            QByteArray::fromStdString("Fixed " + std::to_string(i)).toHex().toStdString();
+        lines += "window title=" + hex + " x=700 y=500 w=200 h=150 min=200x150 max=200x150\n";
+    }
+    lines +=
+        "window title=" + QByteArray("Free").toHex().toStdString() + " x=700 y=500 w=200 h=150\n";
+    client.Post(lines);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(client.Answer().rfind("window ", 0), 0u);
+    EXPECT_TRUE(driver_->WaitUntil([&] { return PlacedByTitle("Free"); }));
+    driver_->WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    // Waiting for a refused size to land, as the loop once did, held it up 300 ms each time.
+    EXPECT_LT(watch.LongestGapMs(), 250);
+}
+
+// One client retitling its window as fast as it can: the loop handles the flood in bounded
+// batches, so a timer keeps firing, and the engine still places the next window.
+TEST_F(EngineX11Test, RetitleFloodDoesNotStopATimer) {
+    WatchOpenedOnly();
+    LiveClient client;
+    ASSERT_TRUE(client.Start());
+    const uint64_t window = client.OpenWindow("Flooder");
+    ASSERT_NE(window, 0u);
+    LoopWatch watch;
+    client.Post("retitle-flood " + std::to_string(window) + " 10000\n");
+    EXPECT_EQ(client.Answer(60000), "done");
+    const uint64_t next = client.OpenWindow("After the flood");
+    ASSERT_NE(next, 0u);
+    // The window manager redraws the title at every change and may still be behind.
+    EXPECT_TRUE(driver_->WaitUntil([&] { return Placed(next); }, std::chrono::milliseconds(30000)));
+    EXPECT_LT(watch.LongestGapMs(), 500);
 }
 
 }  // namespace

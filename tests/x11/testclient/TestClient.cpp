@@ -9,6 +9,7 @@
 //   move <id> <x> <y>       the outer frame's position
 //   resize <id> <w> <h>     the outer frame's size
 //   title <id> <hex bytes>
+//   retitle-flood <id> <count>   retitles the window count times, as fast as it can
 //   minimise <id>   restore <id>   destroy <id>   quit
 //   activate <id>           answers once the window is active (or after two seconds)
 //   close-action <id> <0|1>   takes the close action out of (or puts it into) the window
@@ -260,6 +261,10 @@ bool Obey(const std::string& line) {
         std::string hex;
         in >> hex;
         SetTitle(window, FromHex(hex));
+    } else if (command == "retitle-flood") {
+        int count = 0;
+        in >> count;
+        for (int i = 0; i < count; ++i) SetTitle(window, "Flood " + std::to_string(i));
     } else if (command == "minimise") {
         SendToRoot(window, "WM_CHANGE_STATE", {XCB_ICCCM_WM_STATE_ICONIC});
     } else if (command == "restore") {

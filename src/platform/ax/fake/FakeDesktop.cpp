@@ -92,15 +92,19 @@ public:
         if (failure != desktop->addNotificationErrors_.end()) return failure->second;
         registrations_.insert(
             {element->GetKind() == Element::Kind::Application ? 0 : element->Handle(), name});
+        if (name == "AXWindowCreated") desktop->HandOverNewWindows(processId_);
         return kSuccess;
     }
 
     int64_t ProcessId() const { return processId_; }
 
-    void Deliver(const ElementRef& element, const std::optional<std::string>& name) {
+    bool Wants(const ElementRef& element, const std::optional<std::string>& name) const {
         const uint64_t handle = element ? element->Handle() : 0;
-        if (!name || registrations_.count({0, *name}) || registrations_.count({handle, *name}))
-            Raise(element, name);
+        return !name || registrations_.count({0, *name}) || registrations_.count({handle, *name});
+    }
+
+    void Deliver(const ElementRef& element, const std::optional<std::string>& name) {
+        if (Wants(element, name)) Raise(element, name);
     }
 
 private:
@@ -579,7 +583,28 @@ void FakeDesktop::Deliver(const AxNotice& notice) {
         auto observer = weak.lock();
         if (observer && observer->ProcessId() == notice.processId) live.push_back(observer);
     }
+    // A creation that no observer hears waits for the first one that listens for it.
+    const bool created = notice.name == "AXWindowCreated" && notice.element;
+    if (created && std::none_of(live.begin(), live.end(), [&](const auto& observer) {
+            return observer->Wants(notice.element, notice.name);
+        })) {
+        if (Find(notice.element->Handle()))
+            unannounced_[notice.element->Handle()] = notice.processId;
+        return;
+    }
     for (const auto& observer : live) observer->Deliver(notice.element, notice.name);
+}
+
+void FakeDesktop::HandOverNewWindows(int64_t processId) {
+    for (auto it = unannounced_.begin(); it != unannounced_.end();) {
+        const fake::Window* window = Find(it->first);
+        if (it->second != processId || !window) {
+            it = window ? std::next(it) : unannounced_.erase(it);
+            continue;
+        }
+        PostAx(processId, WindowElement(*window), "AXWindowCreated");
+        it = unannounced_.erase(it);
+    }
 }
 
 void FakeDesktop::Deliver(const WorkspaceNotice& notice) {

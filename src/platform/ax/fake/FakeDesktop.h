@@ -6,7 +6,9 @@
 // Notifications per change (the element each carries is in brackets):
 // - a window appears in the client list: "AXWindowCreated" [window]; the workspace's
 //   DidLaunch first when it is the first window the application ever listed (from then on
-//   the application runs, with or without windows, until it is terminated);
+//   the application runs, with or without windows, until it is terminated). A creation that
+//   no observer of the application listens for is handed, once, to the first observer that
+//   registers "AXWindowCreated" later (on the next delivery round);
 // - a window leaves the client list: nothing, also for the application's last window;
 // - an application that has listed a window is terminated: the workspace's DidTerminate;
 // - the active window changes to another application's window: "AXApplicationDeactivated"
@@ -176,6 +178,8 @@ private:
     int64_t SetWindowAttribute(fake::Window& window, const std::string& name, const Value& value);
     windowlist::WindowInfo InfoOf(const fake::Window& window) const;
 
+    // Hands the application's windows whose creation no observer has heard to its observers.
+    void HandOverNewWindows(int64_t processId);
     void PostAx(int64_t processId, const ElementRef& element, const std::string& name);
     void PostWorkspace(const std::string& name);
     void Enqueue(Notice notice);
@@ -208,6 +212,7 @@ private:
     std::vector<std::weak_ptr<FakeObserver>> observers_;
     std::map<std::string, std::vector<Handler>> workspaceHandlers_;
     std::deque<Notice> queue_;
+    std::map<uint64_t, int64_t> unannounced_;  // window: process, created unheard
     bool deliveryScheduled_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 namespace platform::x11 {
 
@@ -64,19 +66,52 @@ void Connection::ScheduleDrain() {
 }
 
 void Connection::ReadSocket() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(conn_)) {
-        XPtr<xcb_generic_event_t> owned(event);
-        Dispatch(*owned);
-    }
+    ProcessBatch();
     // A dead server keeps the socket readable forever; stop listening instead of spinning.
     if (Broken()) notifier_->setEnabled(false);
 }
 
 void Connection::DrainQueued() {
     drainScheduled_ = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(conn_)) {
-        XPtr<xcb_generic_event_t> owned(event);
-        Dispatch(*owned);
+    ProcessBatch();
+}
+
+// At most one batch per turn of the event loop, so that a client flooding the server with
+// changes cannot hold the loop: what is left waits for the next turn. Within a batch, repeated
+// changes of one property of one window, and repeated configure events of one window, are
+// handled once, at the last of them (handlers read the state that holds after all of them).
+void Connection::ProcessBatch() {
+    std::vector<XPtr<xcb_generic_event_t>> batch;
+    while (batch.size() < kBatchLimit) {
+        xcb_generic_event_t* event = xcb_poll_for_event(conn_);
+        if (event == nullptr) break;
+        batch.emplace_back(event);
+    }
+    if (batch.size() == kBatchLimit) ScheduleDrain();
+    std::unordered_set<uint64_t> seen;
+    std::vector<bool> superseded(batch.size(), false);
+    for (size_t i = batch.size(); i-- > 0;) {
+        const std::optional<uint64_t> key = CoalescingKey(*batch[i]);
+        if (key && !seen.insert(*key).second) superseded[i] = true;
+    }
+    for (size_t i = 0; i < batch.size(); ++i)
+        if (!superseded[i]) Dispatch(*batch[i]);
+    if (!batch.empty() && batchEndHandler_) batchEndHandler_();
+}
+
+std::optional<uint64_t> Connection::CoalescingKey(const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            return (uint64_t{e.window} << 32) | e.atom;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            // Atom 0 is no property, so this cannot meet a property's key.
+            const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            return uint64_t{e.window} << 32;
+        }
+        default:
+            return std::nullopt;
     }
 }
 

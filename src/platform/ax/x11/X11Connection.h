@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QSocketNotifier;
@@ -45,6 +46,10 @@ public:
     xcb_atom_t KdeDesktopFile() const { return kdeDesktopFile_; }
 
     void SetEventHandler(EventHandler handler) { handler_ = std::move(handler); }
+    // Runs after each batch of events has been handled.
+    void SetBatchEndHandler(std::function<void()> handler) {
+        batchEndHandler_ = std::move(handler);
+    }
     // Replies can pull events off the socket into xcb's queue, where the socket notifier no
     // longer sees them; every round trip therefore asks for a drain on the next loop turn.
     void ScheduleDrain();
@@ -54,8 +59,12 @@ private:
     Connection(xcb_connection_t* conn, int screenNumber);
     bool Initialise();
     xcb_atom_t Intern(const char* name);
+    static constexpr size_t kBatchLimit = 256;
+
     void ReadSocket();
     void DrainQueued();
+    void ProcessBatch();
+    static std::optional<uint64_t> CoalescingKey(const xcb_generic_event_t& event);
     void Dispatch(const xcb_generic_event_t& event);
 
     xcb_connection_t* conn_;
@@ -70,6 +79,7 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     bool drainScheduled_ = false;
     EventHandler handler_;
+    std::function<void()> batchEndHandler_;
 };
 
 }  // namespace platform::x11

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "platform/ax/x11/X11Observer.h"
 
@@ -21,10 +21,11 @@ using ax::Element;
 using ax::ElementRef;
 using ax::Value;
 
-// How long a move or resize may wait for the window manager to place the window.
-constexpr auto kLandingTimeout = std::chrono::milliseconds(300);
-constexpr auto kLandingPoll = std::chrono::milliseconds(10);
-constexpr int kSettledPolls = 3;
+// How long a new window's creation waits for the window manager's frame extents.
+constexpr auto kExtentsLimit = std::chrono::milliseconds(250);
+// How long a window's configure events must have fallen quiet before a request counts as
+// answered where the window does not stand as asked.
+constexpr auto kLandingQuiet = std::chrono::milliseconds(40);
 
 bool ProcessExists(int64_t pid) {
     return pid > 0 && !(kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
@@ -83,8 +84,11 @@ Desktop::~Desktop() = default;
 
 void Desktop::Start() {
     c_->SetEventHandler([this](const xcb_generic_event_t& event) { OnEvent(event); });
+    c_->SetBatchEndHandler([this] { OnBatchEnd(); });
+    RefreshSupported();
     // The desktop as it stands is the starting point: nothing is announced for it.
-    for (xcb_window_t window : reader_.ClientStacking()) {
+    stacking_ = reader_.ClientStacking();
+    for (xcb_window_t window : stacking_) {
         Track(window);
         if (tracked_.contains(window)) Remember(tracked_[window].pid);
     }
@@ -102,8 +106,19 @@ bool Desktop::Available() {
     return !c_->Broken();
 }
 
+// Asked every second by the upkeep: the answer is kept until the event stream says that the
+// manager changed (the root's check property) or ended (its check window destroyed).
 bool Desktop::APIEnabled() {
-    return Available() && reader_.WindowManagerRunning();
+    if (!Available()) return false;
+    if (!wmCheck_) {
+        wmCheck_ = reader_.WindowManagerCheck();
+        if (*wmCheck_ != XCB_WINDOW_NONE) {
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c_->Raw(), *wmCheck_, XCB_CW_EVENT_MASK, &mask);
+            c_->Flush();
+        }
+    }
+    return *wmCheck_ != XCB_WINDOW_NONE;
 }
 
 bool Desktop::IsProcessTrusted(bool) {
@@ -124,6 +139,59 @@ std::optional<Value> Desktop::AttributeValue(const ElementRef& element, const st
                                              int64_t* error) {
     int64_t code = ax::kSuccess;
     std::optional<Value> value;
+    if (element && !readings_.empty() && readings_.back().element &&
+        *readings_.back().element == *element) {
+        auto& values = readings_.back().values;
+        auto found = values.find(name);
+        if (found == values.end()) {
+            std::optional<Value> read = ReadAttribute(element, name, code);
+            found = values.emplace(name, std::make_pair(std::move(read), code)).first;
+        }
+        value = found->second.first;
+        code = found->second.second;
+    } else {
+        value = ReadAttribute(element, name, code);
+    }
+    if (error != nullptr) *error = value ? ax::kSuccess : code;
+    return value;
+}
+
+void Desktop::BeginReading(const ElementRef& element) {
+    readings_.push_back({element, {}, std::nullopt});
+}
+
+// Within a reading scope, the first request about its window reads everything the engine asks
+// of a window with one batch of requests; the later ones are answered from it.
+const WindowParts* Desktop::PartsOf(xcb_window_t window) {
+    if (readings_.empty()) return nullptr;
+    Reading& reading = readings_.back();
+    if (!reading.element || reading.element->GetKind() != Element::Kind::Window ||
+        reading.element->Handle() != window)
+        return nullptr;
+    if (!reading.parts) {
+        const xcb_ewmh_connection_t& e = *c_->Ewmh();
+        reading.parts =
+            reader_.ReadParts(window, {e._NET_WM_STATE, e._NET_WM_WINDOW_TYPE,
+                                       XCB_ATOM_WM_TRANSIENT_FOR, e._NET_WM_ALLOWED_ACTIONS});
+    }
+    return &*reading.parts;
+}
+
+Property Desktop::PropertyOf(xcb_window_t window, xcb_atom_t atom) {
+    if (const WindowParts* parts = PartsOf(window)) {
+        const auto found = parts->properties.find(atom);
+        if (found != parts->properties.end()) return found->second;
+    }
+    return reader_.Read(window, atom, 1u << 16);
+}
+
+void Desktop::EndReading() {
+    if (!readings_.empty()) readings_.pop_back();
+}
+
+std::optional<Value> Desktop::ReadAttribute(const ElementRef& element, const std::string& name,
+                                            int64_t& code) {
+    std::optional<Value> value;
     if (!element) {
         code = ax::kIllegalArgument;
     } else if (!Available()) {
@@ -136,7 +204,6 @@ std::optional<Value> Desktop::AttributeValue(const ElementRef& element, const st
         value = WindowValue(element, name, code);
     }
     if (!value && code == ax::kSuccess) code = ax::kNoValue;
-    if (error != nullptr) *error = value ? ax::kSuccess : code;
     return value;
 }
 
@@ -145,10 +212,9 @@ std::optional<Value> Desktop::SystemWideValue(const std::string& name, int64_t& 
         error = ax::kAttributeUnsupported;
         return std::nullopt;
     }
-    const xcb_window_t active = reader_.ActiveWindow();
-    const int64_t pid = active != XCB_WINDOW_NONE ? PidOf(active) : 0;
-    // Some application is always frontmost: with no active window, the one active last.
-    const int64_t focused = pid > 0 ? pid : activePid_;
+    // As the event stream last told it. Some application is always frontmost: with no active
+    // window, the one active last.
+    const int64_t focused = activePid_;
     if (focused <= 0) return std::nullopt;
     return Value::MakeElement(ApplicationElement(focused));
 }
@@ -166,9 +232,10 @@ std::optional<Value> Desktop::ApplicationValue(int64_t pid, const std::string& n
         return std::nullopt;
     }
     std::vector<ElementRef> windows;
-    const std::vector<xcb_window_t> stacking = reader_.ClientStacking();
-    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
-        if (PidOf(*it) == pid) windows.push_back(WindowElement(*it));
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+        const auto tracked = tracked_.find(*it);
+        if (tracked != tracked_.end() && tracked->second.pid == pid)
+            windows.push_back(WindowElement(*it));
     }
     return Value::MakeArray(std::move(windows));
 }
@@ -177,12 +244,16 @@ std::optional<Value> Desktop::WindowValue(const ElementRef& element, const std::
                                           int64_t& error) {
     const auto window = static_cast<xcb_window_t>(element->Handle());
     std::optional<Value> value;
+    const WindowParts* parts = PartsOf(window);
     if (name == ax::kRoleAttribute) {
-        if (reader_.Exists(window)) return Value::MakeString("AXWindow");
+        if (parts ? parts->exists : reader_.Exists(window)) return Value::MakeString("AXWindow");
     } else if (name == ax::kTitleAttribute) {
-        if (auto title = reader_.Title(window)) return Value::MakeString(*title);
+        if (auto title = parts ? parts->title : reader_.Title(window))
+            return Value::MakeString(*title);
     } else if (name == ax::kPositionAttribute || name == ax::kSizeAttribute) {
-        const std::optional<FrameRect> frame = reader_.Frame(window);
+        const std::optional<FrameRect> frame =
+            parts ? (parts->frame ? std::optional<FrameRect>(parts->frame->frame) : std::nullopt)
+                  : reader_.Frame(window);
         if (frame && name == ax::kPositionAttribute) return Value::MakePoint(frame->x, frame->y);
         if (frame) return Value::MakeSize(frame->width, frame->height);
     } else if (name == ax::kSubroleAttribute) {
@@ -202,25 +273,25 @@ std::optional<Value> Desktop::WindowValue(const ElementRef& element, const std::
 }
 
 std::optional<Value> Desktop::WindowState(xcb_window_t window, xcb_atom_t state, int64_t& error) {
-    bool gone = false;
-    const std::vector<xcb_atom_t> states = reader_.Atoms(window, c_->Ewmh()->_NET_WM_STATE, gone);
-    if (gone) {
+    const Property states = PropertyOf(window, c_->Ewmh()->_NET_WM_STATE);
+    if (states.gone) {
         error = ax::kInvalidElement;
         return std::nullopt;
     }
-    return Value::MakeBoolean(Contains(states, state));
+    const std::vector<uint32_t> atoms = states.Cardinals();
+    return Value::MakeBoolean(Contains({atoms.begin(), atoms.end()}, state));
 }
 
 std::optional<Value> Desktop::WindowSubrole(xcb_window_t window, int64_t& error) {
     const xcb_ewmh_connection_t& e = *c_->Ewmh();
-    const Property types = reader_.Read(window, e._NET_WM_WINDOW_TYPE, 1u << 12);
+    const Property types = PropertyOf(window, e._NET_WM_WINDOW_TYPE);
     if (types.gone) {
         error = ax::kInvalidElement;
         return std::nullopt;
     }
     // Without a type, a transient window is a dialog and any other a normal window.
     if (!types.present) {
-        const bool transient = reader_.Read(window, XCB_ATOM_WM_TRANSIENT_FOR, 4).present;
+        const bool transient = PropertyOf(window, XCB_ATOM_WM_TRANSIENT_FOR).present;
         return Value::MakeString(transient ? "AXDialog" : "AXStandardWindow");
     }
     for (uint32_t type : types.Cardinals()) {
@@ -236,7 +307,7 @@ std::optional<Value> Desktop::WindowSubrole(xcb_window_t window, int64_t& error)
 std::optional<Value> Desktop::CloseButton(const ElementRef& window, int64_t& error) {
     const xcb_ewmh_connection_t& e = *c_->Ewmh();
     const auto id = static_cast<xcb_window_t>(window->Handle());
-    const Property allowed = reader_.Read(id, e._NET_WM_ALLOWED_ACTIONS, 1u << 12);
+    const Property allowed = PropertyOf(id, e._NET_WM_ALLOWED_ACTIONS);
     if (allowed.gone) {
         error = ax::kInvalidElement;
         return std::nullopt;
@@ -266,19 +337,46 @@ int64_t Desktop::SetAttributeValue(const ElementRef& element, const std::string&
     if (value.type != (position ? Value::Type::Point : Value::Type::Size))
         return ax::kIllegalArgument;
 
-    FrameRect target;
-    const auto first = Coordinate(position ? value.x : value.width, position ? -32768 : 1);
-    const auto second = Coordinate(position ? value.y : value.height, position ? -32768 : 1);
-    if (!first || !second) return ax::kIllegalArgument;
-    if (position) target = {*first, *second, 0, 0};
-    if (size) target = {0, 0, *first, *second};
-    return MoveResize(static_cast<xcb_window_t>(element->Handle()), target, position);
+    return SetFrame(element, position ? std::optional<Value>(value) : std::nullopt,
+                    size ? std::optional<Value>(value) : std::nullopt);
 }
 
-int64_t Desktop::MoveResize(xcb_window_t window, const FrameRect& target, bool move) {
-    const std::vector<uint32_t> extents = reader_.FrameExtents(window);
-    const std::vector<uint32_t> shadows = reader_.ClientSideShadows(window);
+int64_t Desktop::SetFrame(const ElementRef& window, const std::optional<Value>& position,
+                          const std::optional<Value>& size) {
+    if (!window || (!position && !size)) return ax::kIllegalArgument;
+    if (!Available()) return ax::kAPIDisabled;
+    if (window->GetKind() != Element::Kind::Window) return ax::kAttributeUnsupported;
+    FrameRect target;
+    if (position) {
+        const auto x = Coordinate(position->x, -32768), y = Coordinate(position->y, -32768);
+        if (position->type != Value::Type::Point || !x || !y) return ax::kIllegalArgument;
+        target.x = *x;
+        target.y = *y;
+    }
+    if (size) {
+        const auto width = Coordinate(size->width, 1), height = Coordinate(size->height, 1);
+        if (size->type != Value::Type::Size || !width || !height) return ax::kIllegalArgument;
+        target.width = *width;
+        target.height = *height;
+    }
+    return MoveResize(static_cast<xcb_window_t>(window->Handle()), target, position.has_value(),
+                      size.has_value());
+}
+
+// The request is sent and nothing waits for it: the window manager places the window when it
+// gets to it, and its events tell where the window went.
+int64_t Desktop::MoveResize(xcb_window_t window, const FrameRect& target, bool move, bool resize) {
     if (!reader_.Exists(window)) return ax::kInvalidElement;
+    const auto tracked = tracked_.find(window);
+    std::optional<FrameReading> frame;
+    if (tracked != tracked_.end()) {
+        frame = tracked->second.frame;
+    } else {
+        frame = reader_.ReadFrame(window);
+        if (!frame) return ax::kInvalidElement;
+    }
+    const auto& extents = frame->extents;
+    const auto& shadows = frame->shadows;
 
     // The frame's outer corner goes to the point (north-west gravity); the size asked of the
     // client is the frame's less the decorations, plus the client's own shadows.
@@ -287,57 +385,137 @@ int64_t Desktop::MoveResize(xcb_window_t window, const FrameRect& target, bool m
     client.y = target.y - shadows[2];
     client.width = target.width - extents[0] - extents[1] + shadows[0] + shadows[1];
     client.height = target.height - extents[2] - extents[3] + shadows[2] + shadows[3];
-    if (!move && (client.width < 1 || client.height < 1)) return ax::kIllegalArgument;
+    if (resize && (client.width < 1 || client.height < 1)) return ax::kIllegalArgument;
 
-    const uint32_t flags =
-        move ? (XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y)
-             : (XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
+    uint32_t flags = 0;
+    if (move) flags |= XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y;
+    if (resize) flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
     SendMoveResize(window, client, flags);
-    if (!reader_.Exists(window)) return ax::kInvalidElement;
-    AwaitLanding(window, target, move);
+    if (tracked != tracked_.end()) {
+        Tracked& t = tracked->second;
+        FrameRect asked = t.requested.value_or(t.frame.frame);
+        if (move) {
+            asked.x = target.x;
+            asked.y = target.y;
+        }
+        if (resize) {
+            asked.width = target.width;
+            asked.height = target.height;
+        }
+        t.requested = asked;
+        t.requestedMove = t.requestedMove || move;
+        t.requestedResize = t.requestedResize || resize;
+    }
     return ax::kSuccess;
 }
 
 void Desktop::SendMoveResize(xcb_window_t window, const FrameRect& client, uint32_t flags) {
-    if (reader_.Supports(c_->Ewmh()->_NET_MOVERESIZE_WINDOW)) {
+    if (supportsMoveResize_) {
         xcb_ewmh_request_moveresize_window(
             c_->Ewmh(), c_->ScreenNumber(), window, XCB_GRAVITY_NORTH_WEST,
             XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
             static_cast<xcb_ewmh_moveresize_window_opt_flags_t>(flags),
             static_cast<uint32_t>(client.x), static_cast<uint32_t>(client.y),
             static_cast<uint32_t>(client.width), static_cast<uint32_t>(client.height));
-    } else if ((flags & XCB_EWMH_MOVERESIZE_WINDOW_X) != 0) {
-        const int32_t values[] = {static_cast<int32_t>(client.x), static_cast<int32_t>(client.y)};
-        xcb_configure_window(c_->Raw(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     } else {
-        const uint32_t values[] = {static_cast<uint32_t>(client.width),
-                                   static_cast<uint32_t>(client.height)};
-        xcb_configure_window(c_->Raw(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
+        uint16_t mask = 0;
+        std::vector<uint32_t> values;
+        if ((flags & XCB_EWMH_MOVERESIZE_WINDOW_X) != 0) {
+            mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+            values.push_back(static_cast<uint32_t>(static_cast<int32_t>(client.x)));
+            values.push_back(static_cast<uint32_t>(static_cast<int32_t>(client.y)));
+        }
+        if ((flags & XCB_EWMH_MOVERESIZE_WINDOW_WIDTH) != 0) {
+            mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+            values.push_back(static_cast<uint32_t>(client.width));
+            values.push_back(static_cast<uint32_t>(client.height));
+        }
+        xcb_configure_window(c_->Raw(), window, mask, values.data());
     }
     c_->Flush();
 }
 
-// The window manager places the window when it gets to it. Wait briefly until the frame is
-// where it was asked to be, or has moved and settled elsewhere (size limits, steps); a request
-// the manager ignores costs the whole wait. The request reached the window while it was there:
-// an application that closes the window meanwhile (perhaps because it took the frame) ends the
-// wait, not the request's success.
-void Desktop::AwaitLanding(xcb_window_t window, const FrameRect& target, bool move) {
-    const auto deadline = std::chrono::steady_clock::now() + kLandingTimeout;
-    const std::optional<FrameRect> start = reader_.Frame(window);
-    std::optional<FrameRect> last = start;
-    int unchanged = 0;
-    while (last) {
-        const bool landed = move ? (last->x == target.x && last->y == target.y)
-                                 : (last->width == target.width && last->height == target.height);
-        if (landed || std::chrono::steady_clock::now() >= deadline) return;
-        std::this_thread::sleep_for(kLandingPoll);
-        const std::optional<FrameRect> frame = reader_.Frame(window);
-        unchanged = frame && *frame == *last && *frame != *start ? unchanged + 1 : 0;
-        if (unchanged >= kSettledPolls) return;
-        last = frame;
+void Desktop::RefreshSupported() {
+    supportsMoveResize_ = reader_.Supports(c_->Ewmh()->_NET_MOVERESIZE_WINDOW);
+    publishesExtents_ = reader_.Supports(c_->Ewmh()->_NET_FRAME_EXTENTS);
+}
+
+// ---- Landing -----------------------------------------------------------------------------
+
+struct Desktop::Landing {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    LandingHandler handler;
+    QTimer quiet;
+    QTimer limit;
+};
+
+void Desktop::AwaitLanding(const ElementRef& window, std::chrono::milliseconds limit,
+                           LandingHandler handler) {
+    auto landing = std::make_shared<Landing>();
+    landing->window =
+        window ? static_cast<xcb_window_t>(window->Handle()) : xcb_window_t{XCB_WINDOW_NONE};
+    landing->handler = std::move(handler);
+    std::weak_ptr<Landing> weak = landing;
+    for (QTimer* timer : {&landing->quiet, &landing->limit}) {
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, c_.get(), [this, weak] {
+            if (auto held = weak.lock()) Land(held);
+        });
     }
+    landing->limit.start(limit);
+    const auto tracked = tracked_.find(landing->window);
+    // Nothing asked that has not been answered yet: the frame as it stands.
+    if (tracked == tracked_.end() || !tracked->second.requested) landing->quiet.start(0);
+    landings_.push_back(std::move(landing));
+    CheckLandings(landings_.back()->window, false);
+}
+
+// A request is answered when the window stands as asked, or, where it refused, once its
+// configure events have fallen quiet (the quiet is counted from the first event that follows
+// the request, so that a busy window manager is waited for up to the time limit).
+void Desktop::CheckLandings(xcb_window_t window, bool onEvent) {
+    const auto tracked = tracked_.find(window);
+    std::vector<std::shared_ptr<Landing>> waiting;
+    for (const auto& landing : landings_)
+        if (landing->window == window) waiting.push_back(landing);
+    if (waiting.empty()) return;
+    if (tracked == tracked_.end()) {
+        for (const auto& landing : waiting) Land(landing);
+        return;
+    }
+    const Tracked& t = tracked->second;
+    const bool landed = t.requested && Reached(t);
+    for (const auto& landing : waiting) {
+        if (landed)
+            Land(landing);
+        else if (onEvent)
+            landing->quiet.start(kLandingQuiet);
+    }
+}
+
+bool Desktop::Reached(const Tracked& t) {
+    const FrameRect& now = t.frame.frame;
+    return (!t.requestedMove || (now.x == t.requested->x && now.y == t.requested->y)) &&
+           (!t.requestedResize ||
+            (now.width == t.requested->width && now.height == t.requested->height));
+}
+
+void Desktop::Land(const std::shared_ptr<Landing>& landing) {
+    const auto found = std::find(landings_.begin(), landings_.end(), landing);
+    if (found == landings_.end()) return;
+    landings_.erase(found);
+    std::optional<Value> frame;
+    const auto tracked = tracked_.find(landing->window);
+    if (tracked != tracked_.end()) {
+        const FrameRect& f = tracked->second.frame.frame;
+        frame = Value::MakeRect(static_cast<float>(f.x), static_cast<float>(f.y),
+                                static_cast<float>(f.width), static_cast<float>(f.height));
+        const bool othersWait =
+            std::any_of(landings_.begin(), landings_.end(),
+                        [&](const auto& other) { return other->window == landing->window; });
+        if (!othersWait) tracked->second.requested.reset();
+    }
+    landing->handler(frame);
 }
 
 std::shared_ptr<ax::Observer> Desktop::NewObserver() {
@@ -351,16 +529,24 @@ void Desktop::Watch(std::weak_ptr<X11Observer> observer) {
 
 // ---- Workspace ---------------------------------------------------------------------------
 
-// The applications with windows in the server's list (also those whose events are still on
-// their way), then those that have had a window and still run; and this program, with or
-// without a window of its own.
+// The applications with windows in the client list, then those that have had a window and
+// still run; and this program, with or without a window of its own.
 std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
     std::vector<int64_t> pids;
     const auto add = [&pids](int64_t pid) {
         if (pid > 0 && std::find(pids.begin(), pids.end(), pid) == pids.end()) pids.push_back(pid);
     };
-    for (xcb_window_t window : reader_.ClientList()) add(PidOf(window));
-    ForgetEnded();
+    // What the event stream has told: the windows' processes are known without asking.
+    for (xcb_window_t window : stacking_) {
+        if (const auto it = tracked_.find(window); it != tracked_.end()) add(it->second.pid);
+    }
+    // A process that ended after its last window closed is noticed here; its end is told on
+    // the next turn of the loop, outside the caller's own work.
+    if (const size_t ended = ForgetEnded()) {
+        QTimer::singleShot(0, c_.get(), [this, ended] {
+            for (size_t i = 0; i < ended; ++i) NotifyWorkspace(workspace::kDidTerminateApplication);
+        });
+    }
     for (const auto& [pid, start] : applications_) add(pid);
     add(getpid());
 
@@ -530,7 +716,7 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
             if (e.window == c_->Root()) {
                 OnRootProperty(e.atom);
             } else {
-                OnClientProperty(e.window, e.atom);
+                OnClientProperty(e.window, e.atom, e.state == XCB_PROPERTY_DELETE);
             }
             break;
         }
@@ -539,10 +725,15 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
             if (const xcb_window_t client = ClientOf(e.window)) RefreshFrame(client);
             break;
         }
+        case XCB_DESTROY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+            if (wmCheck_ && e.window == *wmCheck_) wmCheck_.reset();
+            break;
+        }
         case XCB_REPARENT_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
-            if (const auto it = tracked_.find(e.window); it != tracked_.end()) {
-                it->second.topLevel = reader_.TopLevelOf(e.window);
+            if (tracked_.contains(e.window)) {
+                SetTopLevel(e.window, reader_.TopLevelOf(e.window));
                 RefreshFrame(e.window);
             }
             break;
@@ -554,27 +745,44 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
 
 void Desktop::OnRootProperty(xcb_atom_t atom) {
     const xcb_ewmh_connection_t& e = *c_->Ewmh();
-    if (atom == e._NET_CLIENT_LIST_STACKING || atom == e._NET_CLIENT_LIST) RefreshClientList();
-    if (atom == e._NET_ACTIVE_WINDOW) RefreshActive();
+    // One new window changes both lists: they are read once, at the end of the batch.
+    if (atom == e._NET_CLIENT_LIST_STACKING || atom == e._NET_CLIENT_LIST)
+        clientListChanged_ = true;
+    if (atom == e._NET_SUPPORTED) RefreshSupported();
+    if (atom == e._NET_SUPPORTING_WM_CHECK) wmCheck_.reset();
+    if (atom == e._NET_ACTIVE_WINDOW) {
+        // The window made active may be one the lists have just gained.
+        OnBatchEnd();
+        RefreshActive();
+    }
 }
 
-void Desktop::OnClientProperty(xcb_window_t window, xcb_atom_t atom) {
-    if (!tracked_.contains(window)) return;
-    if (atom == c_->Ewmh()->_NET_WM_STATE) RefreshHidden(window);
-    if (atom == c_->Ewmh()->_NET_FRAME_EXTENTS) RefreshFrame(window);
+void Desktop::OnBatchEnd() {
+    if (!clientListChanged_) return;
+    clientListChanged_ = false;
+    RefreshClientList();
+}
+
+void Desktop::OnClientProperty(xcb_window_t window, xcb_atom_t atom, bool deleted) {
+    const auto it = tracked_.find(window);
+    if (it == tracked_.end()) return;
+    const xcb_ewmh_connection_t& e = *c_->Ewmh();
+    if (atom == e._NET_WM_STATE) RefreshHidden(window);
+    if (atom == e._NET_FRAME_EXTENTS) {
+        RefreshFrame(window);
+        const auto waiting = tracked_.find(window);
+        if (waiting != tracked_.end() && waiting->second.awaitingExtents) Announce(window);
+    }
     // A client that names its window twice (both title properties) has retitled it once.
-    const bool netName = atom == c_->Ewmh()->_NET_WM_NAME;
-    if (netName ||
-        (atom == XCB_ATOM_WM_NAME && !reader_.Read(window, c_->Ewmh()->_NET_WM_NAME, 4).present))
-        NotifyObservers(tracked_[window].pid, WindowElement(window), "AXTitleChanged");
+    if (atom == e._NET_WM_NAME) it->second.netName = !deleted;
+    if (atom == e._NET_WM_NAME || (atom == XCB_ATOM_WM_NAME && !it->second.netName))
+        NotifyObservers(it->second.pid, WindowElement(window), "AXTitleChanged");
 }
 
 xcb_window_t Desktop::ClientOf(xcb_window_t window) const {
     if (tracked_.contains(window)) return window;
-    for (const auto& [client, tracked] : tracked_) {
-        if (tracked.topLevel == window) return client;
-    }
-    return XCB_WINDOW_NONE;
+    const auto frame = clientOfFrame_.find(window);
+    return frame != clientOfFrame_.end() ? frame->second : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 void Desktop::Track(xcb_window_t window) {
@@ -582,35 +790,57 @@ void Desktop::Track(xcb_window_t window) {
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c_->Raw(), window, XCB_CW_EVENT_MASK, &mask);
     Tracked tracked;
-    const std::optional<FrameRect> frame = reader_.Frame(window);
+    const std::optional<FrameReading> frame = reader_.ReadFrame(window);
     if (!frame) return;
     tracked.frame = *frame;
     tracked.pid = reader_.ProcessId(window);
     tracked.topLevel = reader_.TopLevelOf(window);
+    tracked.netName = reader_.Read(window, c_->Ewmh()->_NET_WM_NAME, 4).present;
     bool gone = false;
     const auto states = reader_.Atoms(window, c_->Ewmh()->_NET_WM_STATE, gone);
     tracked.hidden = Contains(states, c_->Ewmh()->_NET_WM_STATE_HIDDEN);
-    if (!gone) tracked_[window] = tracked;
+    if (gone) return;
+    tracked_[window] = tracked;
+    SetTopLevel(window, tracked.topLevel);
+}
+
+void Desktop::SetTopLevel(xcb_window_t window, xcb_window_t topLevel) {
+    const auto it = tracked_.find(window);
+    if (it == tracked_.end()) return;
+    if (it->second.topLevel != window) clientOfFrame_.erase(it->second.topLevel);
+    it->second.topLevel = topLevel;
+    if (topLevel != window && topLevel != XCB_WINDOW_NONE) clientOfFrame_[topLevel] = window;
+}
+
+void Desktop::Untrack(xcb_window_t window) {
+    const auto it = tracked_.find(window);
+    if (it == tracked_.end()) return;
+    if (it->second.topLevel != window) clientOfFrame_.erase(it->second.topLevel);
+    tracked_.erase(it);
+    CheckLandings(window, true);
 }
 
 void Desktop::RefreshClientList() {
-    const std::vector<xcb_window_t> fresh = reader_.ClientStacking();
+    stacking_ = reader_.ClientStacking();
+    const std::unordered_set<xcb_window_t> fresh(stacking_.begin(), stacking_.end());
     std::set<int64_t> closing;
-    for (auto it = tracked_.begin(); it != tracked_.end();) {
-        if (std::find(fresh.begin(), fresh.end(), it->first) != fresh.end()) {
-            ++it;
-            continue;
-        }
-        closing.insert(it->second.pid);
-        it = tracked_.erase(it);
+    std::vector<xcb_window_t> gone;
+    for (const auto& [window, tracked] : tracked_) {
+        if (fresh.contains(window)) continue;
+        closing.insert(tracked.pid);
+        gone.push_back(window);
     }
+    for (xcb_window_t window : gone) Untrack(window);
     std::vector<xcb_window_t> added;
     size_t launched = 0;
-    for (xcb_window_t window : fresh) {
+    for (xcb_window_t window : stacking_) {
         if (tracked_.contains(window)) continue;
         Track(window);
-        if (!tracked_.contains(window)) continue;
-        if (Remember(tracked_[window].pid)) ++launched;
+        const auto it = tracked_.find(window);
+        if (it == tracked_.end()) continue;
+        it->second.announced = false;
+        it->second.awaitingExtents = publishesExtents_ && !it->second.frame.extentsPublished;
+        if (Remember(it->second.pid)) ++launched;
         added.push_back(window);
     }
     // An application without windows is neither hidden nor shown.
@@ -621,10 +851,50 @@ void Desktop::RefreshClientList() {
     for (size_t i = 0; i < ended; ++i) NotifyWorkspace(workspace::kDidTerminateApplication);
     for (size_t i = 0; i < launched; ++i) NotifyWorkspace(workspace::kDidLaunchApplication);
     for (xcb_window_t window : added) {
-        const int64_t pid = PidOf(window);
-        NotifyObservers(pid, WindowElement(window), "AXWindowCreated");
+        const auto it = tracked_.find(window);
+        if (it == tracked_.end()) continue;
+        const int64_t pid = it->second.pid;
+        if (it->second.awaitingExtents) {
+            QTimer::singleShot(kExtentsLimit, c_.get(), [this, window] {
+                const auto waiting = tracked_.find(window);
+                if (waiting != tracked_.end() && waiting->second.awaitingExtents) Announce(window);
+            });
+        } else {
+            Announce(window);
+        }
         RefreshApplicationHidden(pid);
     }
+}
+
+// A new window reaches the observers of its process as created, once: when none listens yet,
+// it waits for the first observer that does.
+void Desktop::Announce(xcb_window_t window) {
+    const auto it = tracked_.find(window);
+    if (it == tracked_.end()) return;
+    it->second.awaitingExtents = false;
+    const int64_t pid = it->second.pid;
+    const ElementRef element = WindowElement(window);
+    if (it->second.announced || !Observed(pid, element, "AXWindowCreated")) return;
+    it->second.announced = true;
+    NotifyObservers(pid, element, "AXWindowCreated");
+}
+
+void Desktop::HandOverNewWindows(int64_t pid) {
+    if (!handOvers_.insert(pid).second || handOvers_.size() > 1) return;
+    QTimer::singleShot(0, c_.get(), [this] { HandOverPending(); });
+}
+
+void Desktop::HandOverPending() {
+    const std::set<int64_t> pids = std::move(handOvers_);
+    handOvers_.clear();
+    std::vector<xcb_window_t> pending;
+    for (xcb_window_t window : stacking_) {
+        const auto it = tracked_.find(window);
+        if (it != tracked_.end() && pids.contains(it->second.pid) && !it->second.announced &&
+            !it->second.awaitingExtents)
+            pending.push_back(window);
+    }
+    for (xcb_window_t window : pending) Announce(window);
 }
 
 void Desktop::RefreshActive() {
@@ -649,21 +919,28 @@ void Desktop::RefreshActive() {
 }
 
 void Desktop::RefreshFrame(xcb_window_t window) {
-    const std::optional<FrameRect> frame = reader_.Frame(window);
+    const std::optional<FrameReading> frame = reader_.ReadFrame(window);
     const auto it = tracked_.find(window);
     if (!frame || it == tracked_.end()) return;
-    const FrameRect before = it->second.frame;
+    const FrameRect before = it->second.frame.frame;
     it->second.frame = *frame;
+    const FrameRect& now = frame->frame;
     const int64_t pid = it->second.pid;
+    // A window not yet announced has not been seen by anyone; its frame only settles.
+    const bool quiet = it->second.awaitingExtents;
     const ElementRef element = WindowElement(window);
-    if (frame->x != before.x || frame->y != before.y) {
+    if (!quiet && (now.x != before.x || now.y != before.y)) {
         NotifyObservers(pid, element, "AXWindowMoved");
         NotifyObservers(pid, element, "AXMoved");
     }
-    if (frame->width != before.width || frame->height != before.height) {
+    if (!quiet && (now.width != before.width || now.height != before.height)) {
         NotifyObservers(pid, element, "AXWindowResized");
         NotifyObservers(pid, element, "AXResized");
     }
+    CheckLandings(window, true);
+    const auto settled = tracked_.find(window);
+    if (settled != tracked_.end() && settled->second.requested && Reached(settled->second))
+        settled->second.requested.reset();
 }
 
 void Desktop::RefreshHidden(xcb_window_t window) {
@@ -701,6 +978,14 @@ void Desktop::RefreshApplicationHidden(int64_t pid) {
         NotifyObservers(pid, ApplicationElement(pid), "AXApplicationShown");
         NotifyWorkspace(workspace::kDidUnhideApplication);
     }
+}
+
+bool Desktop::Observed(int64_t pid, const ElementRef& subject, const char* name) const {
+    if (pid <= 0) return false;
+    return std::any_of(observers_.begin(), observers_.end(), [&](const auto& weak) {
+        const std::shared_ptr<X11Observer> observer = weak.lock();
+        return observer && observer->ProcessId() == pid && observer->Wants(*subject, name);
+    });
 }
 
 void Desktop::NotifyObservers(int64_t pid, const ElementRef& subject, const char* name) {

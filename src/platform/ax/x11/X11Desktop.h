@@ -4,12 +4,15 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ax/Accessibility.h"
@@ -43,6 +46,12 @@ public:
     int64_t SetAttributeValue(const ax::ElementRef& element, const std::string& name,
                               const ax::Value& value) override;
     std::shared_ptr<ax::Observer> NewObserver() override;
+    int64_t SetFrame(const ax::ElementRef& window, const std::optional<ax::Value>& position,
+                     const std::optional<ax::Value>& size) override;
+    void AwaitLanding(const ax::ElementRef& window, std::chrono::milliseconds limit,
+                      LandingHandler handler) override;
+    void BeginReading(const ax::ElementRef& element) override;
+    void EndReading() override;
 
     // Workspace.
     std::vector<workspace::RunningApplication> RunningApplications() override;
@@ -56,19 +65,39 @@ public:
 
     // Called by an observer once it has its process.
     void Watch(std::weak_ptr<X11Observer> observer);
+    // Called by an observer that now listens for new windows of its process: the windows that
+    // appeared before any observer heard of them are handed to it, once, on the next turn of
+    // the event loop.
+    void HandOverNewWindows(int64_t pid);
 
 private:
     // What the desktop remembers of a client window, to tell what an event changed.
     struct Tracked {
         int64_t pid = 0;
         xcb_window_t topLevel = XCB_WINDOW_NONE;
-        FrameRect frame;
+        FrameReading frame;
         bool hidden = false;
+        bool netName = false;  // has _NET_WM_NAME: its WM_NAME is not the title
+        // Its creation waits for the window manager's frame extents, so that the first
+        // placement computes the client size from the decorations the manager really draws.
+        bool awaitingExtents = false;
+        // Its creation has reached an observer (or was never due: it was there at start).
+        bool announced = true;
+        // What was last asked of its frame (the parts asked for), for the landing.
+        std::optional<FrameRect> requested;
+        bool requestedMove = false, requestedResize = false;
     };
     struct Identity {
         std::string bundleId;
         std::string name;
         std::string executable;
+    };
+    struct Landing;
+    // The attribute values read for one notification's element.
+    struct Reading {
+        ax::ElementRef element;
+        std::map<std::string, std::pair<std::optional<ax::Value>, int64_t>> values;
+        std::optional<WindowParts> parts;  // the window's reading, once made
     };
 
     explicit Desktop(std::unique_ptr<Connection> connection);
@@ -78,12 +107,19 @@ private:
     std::optional<ax::Value> ApplicationValue(int64_t pid, const std::string& name, int64_t& error);
     std::optional<ax::Value> WindowValue(const ax::ElementRef& window, const std::string& name,
                                          int64_t& error);
+    const WindowParts* PartsOf(xcb_window_t window);
+    Property PropertyOf(xcb_window_t window, xcb_atom_t atom);
     std::optional<ax::Value> WindowState(xcb_window_t window, xcb_atom_t state, int64_t& error);
     std::optional<ax::Value> WindowSubrole(xcb_window_t window, int64_t& error);
     std::optional<ax::Value> CloseButton(const ax::ElementRef& window, int64_t& error);
-    int64_t MoveResize(xcb_window_t window, const FrameRect& target, bool move);
+    std::optional<ax::Value> ReadAttribute(const ax::ElementRef& element, const std::string& name,
+                                           int64_t& code);
+    int64_t MoveResize(xcb_window_t window, const FrameRect& target, bool move, bool resize);
     void SendMoveResize(xcb_window_t window, const FrameRect& client, uint32_t flags);
-    void AwaitLanding(xcb_window_t window, const FrameRect& target, bool move);
+    void RefreshSupported();
+    void Land(const std::shared_ptr<Landing>& landing);
+    void CheckLandings(xcb_window_t window, bool onEvent);
+    static bool Reached(const Tracked& tracked);
 
     ax::ElementRef WindowElement(xcb_window_t window);
     std::vector<xcb_window_t> WindowsOf(int64_t pid) const;
@@ -100,9 +136,13 @@ private:
 
     void OnEvent(const xcb_generic_event_t& event);
     void OnRootProperty(xcb_atom_t atom);
-    void OnClientProperty(xcb_window_t window, xcb_atom_t atom);
+    void OnClientProperty(xcb_window_t window, xcb_atom_t atom, bool deleted);
+    void SetTopLevel(xcb_window_t window, xcb_window_t topLevel);
+    void OnBatchEnd();
     void RefreshClientList();
     void Track(xcb_window_t window);
+    void Announce(xcb_window_t window);
+    void HandOverPending();
     void Untrack(xcb_window_t window);
     void RefreshActive();
     void RefreshFrame(xcb_window_t window);
@@ -111,13 +151,24 @@ private:
     void RefreshApplicationHidden(int64_t pid);
     xcb_window_t ClientOf(xcb_window_t window) const;
 
+    bool Observed(int64_t pid, const ax::ElementRef& subject, const char* name) const;
     void NotifyObservers(int64_t pid, const ax::ElementRef& subject, const char* name);
     void NotifyWorkspace(const char* name);
 
     std::unique_ptr<Connection> c_;
     WindowReader reader_;
     DesktopEntries entries_;
-    std::map<xcb_window_t, Tracked> tracked_;
+    std::unordered_map<xcb_window_t, Tracked> tracked_;
+    // The client windows bottom to top, as the last refresh found them.
+    std::vector<xcb_window_t> stacking_;
+    std::unordered_map<xcb_window_t, xcb_window_t> clientOfFrame_;
+    bool clientListChanged_ = false;
+    std::optional<xcb_window_t> wmCheck_;  // the manager's check window, once asked
+    bool supportsMoveResize_ = false;
+    bool publishesExtents_ = false;
+    std::set<int64_t> handOvers_;  // processes whose unannounced windows go to a new observer
+    std::vector<std::shared_ptr<Landing>> landings_;
+    std::vector<Reading> readings_;  // the open reading scopes, innermost last
     std::set<int64_t> hiddenApplications_;
     std::map<int64_t, Identity> identities_;
     // The processes that have shown a client window, with their start times. Each is a running

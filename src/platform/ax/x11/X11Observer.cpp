@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/ax/x11/X11Desktop.h"
@@ -24,18 +25,19 @@ int64_t X11Observer::AddNotification(const ax::ElementRef& element, const std::s
     if (element->GetKind() == ax::Element::Kind::SystemWide || element->ProcessID() != pid_)
         return ax::kIllegalArgument;
     registrations_.push_back({element->GetKind(), element->Handle(), name});
+    if (name == "AXWindowCreated") desktop_.lock()->HandOverNewWindows(pid_);
     return ax::kSuccess;
 }
 
+bool X11Observer::Wants(const ax::Element& subject, const std::string& name) const {
+    return std::any_of(registrations_.begin(), registrations_.end(), [&](const auto& registration) {
+        return registration.name == name && (registration.kind == ax::Element::Kind::Application ||
+                                             registration.handle == subject.Handle());
+    });
+}
+
 void X11Observer::Deliver(const ax::ElementRef& subject, const std::string& name) {
-    for (const Registration& registration : registrations_) {
-        if (registration.name != name) continue;
-        const bool onApplication = registration.kind == ax::Element::Kind::Application;
-        if (onApplication || registration.handle == subject->Handle()) {
-            Raise(subject, name);
-            return;
-        }
-    }
+    if (Wants(*subject, name)) Raise(subject, name);
 }
 
 }  // namespace platform::x11

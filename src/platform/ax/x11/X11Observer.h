@@ -23,6 +23,8 @@ public:
     // A notification registered on the application reaches it for any of its windows; one
     // registered on a window only for that window.
     void Deliver(const ax::ElementRef& subject, const std::string& name);
+    // Whether a notification of this name about the subject would be passed on.
+    bool Wants(const ax::Element& subject, const std::string& name) const;
 
 private:
     struct Registration {

@@ -36,7 +36,7 @@ std::vector<uint32_t> Property::Cardinals() const {
     std::vector<uint32_t> values;
     if (format != 32) return values;
     values.resize(bytes.size() / 4);
-    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    if (!values.empty()) std::memcpy(values.data(), bytes.data(), values.size() * 4);
     return values;
 }
 
@@ -87,6 +87,10 @@ std::optional<std::string> WindowReader::Title(xcb_window_t window) {
     const auto wmName = Ask(window, XCB_ATOM_WM_NAME, 1u << 20);
     const Property net = Take(netName);
     const Property legacy = Take(wmName);
+    return TitleFrom(net, legacy);
+}
+
+std::optional<std::string> WindowReader::TitleFrom(const Property& net, const Property& legacy) {
     if (net.gone || legacy.gone) return std::nullopt;
     if (net.present) return MendedUtf8(net.bytes);
     if (!legacy.present) return std::string();
@@ -109,29 +113,66 @@ std::vector<uint32_t> WindowReader::ClientSideShadows(xcb_window_t window) {
 }
 
 std::optional<FrameRect> WindowReader::Frame(xcb_window_t window) {
-    xcb_connection_t* raw = c_.Raw();
-    const auto geometryCookie = xcb_get_geometry(raw, window);
-    const auto originCookie = xcb_translate_coordinates(raw, window, c_.Root(), 0, 0);
-    const auto extentsCookie = Ask(window, c_.Ewmh()->_NET_FRAME_EXTENTS, 16);
-    const auto shadowCookie = Ask(window, c_.GtkFrameExtents(), 16);
+    const std::optional<FrameReading> reading = ReadFrame(window);
+    if (!reading) return std::nullopt;
+    return reading->frame;
+}
 
-    XPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(raw, geometryCookie, nullptr));
+std::optional<FrameReading> WindowReader::ReadFrame(xcb_window_t window) {
+    return TakeFrame(AskFrame(window));
+}
+
+WindowReader::FrameCookies WindowReader::AskFrame(xcb_window_t window) {
+    xcb_connection_t* raw = c_.Raw();
+    return {xcb_get_geometry(raw, window), xcb_translate_coordinates(raw, window, c_.Root(), 0, 0),
+            Ask(window, c_.Ewmh()->_NET_FRAME_EXTENTS, 16), Ask(window, c_.GtkFrameExtents(), 16)};
+}
+
+std::optional<FrameReading> WindowReader::TakeFrame(const FrameCookies& cookies) {
+    xcb_connection_t* raw = c_.Raw();
+    XPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(raw, cookies.geometry, nullptr));
     XPtr<xcb_translate_coordinates_reply_t> origin(
-        xcb_translate_coordinates_reply(raw, originCookie, nullptr));
-    std::vector<uint32_t> extents = Take(extentsCookie).Cardinals();
-    std::vector<uint32_t> shadows = Take(shadowCookie).Cardinals();
+        xcb_translate_coordinates_reply(raw, cookies.origin, nullptr));
+    const Property extentsProperty = Take(cookies.extents);
+    std::vector<uint32_t> extents = extentsProperty.Cardinals();
+    std::vector<uint32_t> shadows = Take(cookies.shadows).Cardinals();
     if (!geometry || !origin) return std::nullopt;
     extents.resize(4, 0);
     shadows.resize(4, 0);
 
+    FrameReading reading;
+    reading.extentsPublished = extentsProperty.present;
+    std::copy_n(extents.begin(), 4, reading.extents.begin());
+    std::copy_n(shadows.begin(), 4, reading.shadows.begin());
     const int64_t border = geometry->border_width;
-    FrameRect frame;
+    FrameRect& frame = reading.frame;
     frame.x = origin->dst_x - border - extents[0] + shadows[0];
     frame.y = origin->dst_y - border - extents[2] + shadows[2];
     frame.width = geometry->width + 2 * border + extents[0] + extents[1] - shadows[0] - shadows[1];
     frame.height =
         geometry->height + 2 * border + extents[2] + extents[3] - shadows[2] - shadows[3];
-    return frame;
+    return reading;
+}
+
+WindowParts WindowReader::ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms) {
+    xcb_connection_t* raw = c_.Raw();
+    const auto attributesCookie = xcb_get_window_attributes(raw, window);
+    const FrameCookies frameCookies = AskFrame(window);
+    const auto netNameCookie = Ask(window, c_.Ewmh()->_NET_WM_NAME, 1u << 20);
+    const auto wmNameCookie = Ask(window, XCB_ATOM_WM_NAME, 1u << 20);
+    std::vector<xcb_get_property_cookie_t> cookies;
+    for (xcb_atom_t atom : atoms) cookies.push_back(Ask(window, atom, 1u << 16));
+
+    WindowParts parts;
+    XPtr<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(raw, attributesCookie, nullptr));
+    parts.exists = attributes != nullptr;
+    parts.frame = TakeFrame(frameCookies);
+    const Property net = Take(netNameCookie);
+    const Property legacy = Take(wmNameCookie);
+    parts.title = TitleFrom(net, legacy);
+    for (size_t i = 0; i < atoms.size(); ++i) parts.properties[atoms[i]] = Take(cookies[i]);
+    return parts;
 }
 
 int64_t WindowReader::ResourcePid(xcb_window_t window) {
@@ -211,13 +252,13 @@ xcb_window_t WindowReader::ActiveWindow() {
     return ids.empty() ? xcb_window_t{XCB_WINDOW_NONE} : ids[0];
 }
 
-bool WindowReader::WindowManagerRunning() {
+xcb_window_t WindowReader::WindowManagerCheck() {
     const auto& atom = c_.Ewmh()->_NET_SUPPORTING_WM_CHECK;
     const std::vector<uint32_t> root = Read(c_.Root(), atom, 4).Cardinals();
-    if (root.empty() || root[0] == XCB_WINDOW_NONE) return false;
+    if (root.empty() || root[0] == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
     // The check window names itself; a stale property left by a dead manager does not.
     const std::vector<uint32_t> self = Read(root[0], atom, 4).Cardinals();
-    return !self.empty() && self[0] == root[0];
+    return !self.empty() && self[0] == root[0] ? root[0] : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 xcb_window_t WindowReader::TopLevelOf(xcb_window_t window) {

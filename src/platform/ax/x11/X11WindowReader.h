@@ -4,7 +4,9 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,15 @@ struct FrameRect {
     bool operator==(const FrameRect&) const = default;
 };
 
+// The outer frame with the parts it was made of: the window manager's decorations (left,
+// right, top, bottom; whether the manager has published them yet) and the client's own shadows.
+struct FrameReading {
+    FrameRect frame;
+    std::array<uint32_t, 4> extents{};
+    std::array<uint32_t, 4> shadows{};
+    bool extentsPublished = false;
+};
+
 // A property as the server holds it; `gone` when the window no longer exists.
 struct Property {
     bool gone = false;
@@ -27,6 +38,15 @@ struct Property {
     std::string bytes;
 
     std::vector<uint32_t> Cardinals() const;
+};
+
+// What a window holds, read in one go: whether it exists, its title, its frame and the
+// properties asked for (by atom).
+struct WindowParts {
+    bool exists = false;
+    std::optional<std::string> title;
+    std::optional<FrameReading> frame;
+    std::map<xcb_atom_t, Property> properties;
 };
 
 struct WindowClass {
@@ -45,6 +65,9 @@ public:
     std::optional<std::string> Title(xcb_window_t window);
     // The outer frame in root coordinates; none when the window is gone.
     std::optional<FrameRect> Frame(xcb_window_t window);
+    std::optional<FrameReading> ReadFrame(xcb_window_t window);
+    // Everything of WindowParts with all requests sent before the first reply is awaited.
+    WindowParts ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms);
     // The window manager's decoration sizes around the client (left, right, top, bottom).
     std::vector<uint32_t> FrameExtents(xcb_window_t window);
     std::vector<uint32_t> ClientSideShadows(xcb_window_t window);
@@ -61,12 +84,22 @@ public:
     bool Supports(xcb_atom_t atom);
     std::vector<xcb_atom_t> Atoms(xcb_window_t window, xcb_atom_t property, bool& gone);
     xcb_window_t ActiveWindow();
-    bool WindowManagerRunning();
+    // The running EWMH window manager's check window; none when no manager runs.
+    xcb_window_t WindowManagerCheck();
     // The child of the root that holds the window (the window manager's frame, or itself).
     xcb_window_t TopLevelOf(xcb_window_t window);
     bool Pointer(int64_t& x, int64_t& y);
 
 private:
+    struct FrameCookies {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+        xcb_get_property_cookie_t extents;
+        xcb_get_property_cookie_t shadows;
+    };
+    FrameCookies AskFrame(xcb_window_t window);
+    std::optional<FrameReading> TakeFrame(const FrameCookies& cookies);
+    std::optional<std::string> TitleFrom(const Property& net, const Property& legacy);
     xcb_get_property_cookie_t Ask(xcb_window_t window, xcb_atom_t atom, uint32_t maxBytes);
     Property Take(xcb_get_property_cookie_t cookie);
     int64_t ResourcePid(xcb_window_t window);

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The engine under load on one private Xvfb + openbox display, beside devilspie2 where it
+# applies (see README.md):
+#   1. map-to-placed latency with every window from a new client process (K windows);
+#   2. 20 windows mapped back to back, until all are placed;
+#   3. one window from each of 100 clients (every window placed, main-thread CPU, longest
+#      main-loop stall);
+#   4. map-to-placed latency with 1000 more single-window watchers (K/4 windows);
+#   5. last, as they leave openbox busy for a while: 1000 windows from one client, and one
+#      client retitling a window unpaced (FLOOD_COUNT retitles, default 200000).
+#   bash bench/run-x11-load.sh [K]   (default 100)
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+count=${1:-100}
+command -v devilspie2 >/dev/null || { echo "devilspie2 is not installed" >&2; exit 2; }
+source "$here/build.sh"
+bench_build x11_latency orvanel_x11_testclient || exit 1
+source "$here/x11_latency/display.sh"
+bench_start_display || exit 2
+exe="$build/bench/x11_latency"
+
+echo "== engine =="
+"$exe" latency --count="$count" --new-process
+for i in 1 2 3; do "$exe" burst --windows=20; done
+"$exe" burst --windows=100 --processes
+"$exe" latency --count=$((count / 4))
+"$exe" latency --count=$((count / 4)) --extra-watchers=1000
+
+echo "== devilspie2 =="
+HOME="$bench_work" bench_start_process devilspie2 --folder "$here/x11_latency/devilspie2" \
+  >"$bench_work/devilspie2.log" 2>&1
+"$exe" latency --count="$count" --new-process --peer
+for i in 1 2 3; do "$exe" burst --windows=20 --peer; done
+"$exe" burst --windows=100 --processes --peer
+bench_stop_devilspie2() { kill -TERM "${bench_pids[-1]}" 2>/dev/null; wait "${bench_pids[-1]}" 2>/dev/null; }
+bench_stop_devilspie2
+
+echo "== engine, last =="
+"$exe" burst --windows=1000
+"$exe" flood --count="${FLOOD_COUNT:-200000}"
