@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QThread>
 
 #include "fw/Application.h"
 #include "fw/System.h"
@@ -20,18 +19,20 @@ std::function<void(const std::string&)>& Presenter() {
 }
 
 void Present(const std::string& text) {
-    fw::System::DebugLog(text);
     if (Presenter()) {
         Presenter()(text);
         return;
     }
-    // Not modal: the problem is found in the middle of a read or a save, which must go on.
+    // Not modal: the run goes on while the message is shown.
     CoreBasicUI::MsgBoxTVX(text, false, false, false, nullptr);
 }
 
-void PresentOnMainThread(const std::string& text) {
+// From the event loop: the problem is found in the middle of a read or a save (on any thread),
+// and a window shown then would end up behind the windows that the same step opens.
+void PresentSoon(const std::string& text) {
+    fw::System::DebugLog(text);
     QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr || QThread::currentThread() == application->thread()) {
+    if (application == nullptr) {
         Present(text);
         return;
     }
@@ -68,7 +69,7 @@ std::string MessageFor(const Problem& problem) {
 
 void Install() {
     platform::Preferences::SetProblemReporter(
-        [](const Problem& problem) { PresentOnMainThread(MessageFor(problem)); });
+        [](const Problem& problem) { PresentSoon(MessageFor(problem)); });
 }
 
 void SetPresenterForTesting(std::function<void(const std::string&)> presenter) {

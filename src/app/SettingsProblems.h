@@ -9,7 +9,7 @@
 
 namespace SettingsProblems {
 
-// Routes the store's problems to message windows (shown without waiting for them).
+// Routes the store's problems to message windows, shown from the event loop.
 void Install();
 // The message for one problem: a header, an empty line, then the explanation.
 std::string MessageFor(const platform::Preferences::Problem& problem);

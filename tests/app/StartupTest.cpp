@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 
 #include "app/App.h"
@@ -108,6 +109,7 @@ TEST_F(StartupTest, AnUnreadableSettingsFileIsKeptAndDefaultsApply) {
     kept += ".unreadable";
     EXPECT_EQ(testsupport::ReadFile(kept), "not a property list <<<");
     EXPECT_NE(testsupport::ReadFile(env_.PreferencesFile()).find("<plist"), std::string::npos);
+    QCoreApplication::processEvents();  // the message is shown from the event loop
     ASSERT_EQ(env_.messages.size(), 1u) << "one message, however often the file is read";
     EXPECT_EQ(env_.messages[0],
               "Orvanel could not read its settings.\n\nThe file \u201C" +
@@ -128,6 +130,7 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeOpenedIsLeftAsItIsAndTheUserIsToldO
     CorePreferences::Save();
     platform::Preferences::SetReadFailureForTesting(0);
     EXPECT_EQ(testsupport::ReadFile(env_.PreferencesFile()), before);
+    QCoreApplication::processEvents();
     ASSERT_EQ(env_.messages.size(), 1u);
     EXPECT_EQ(
         env_.messages[0].rfind("Orvanel could not read its settings file.\n\nThe file \u201C" +

@@ -446,6 +446,7 @@ TEST_F(WatcherEditorTest, ASaveThatDidNotReachTheDiskLeavesTheEditorChangedAndTe
 
     EXPECT_EQ(Names(), (Texts{"After"})) << "the change lives on in memory";
     EXPECT_TRUE(editor->ContentsChanged()) << "not reported as saved";
+    QCoreApplication::processEvents();
     ASSERT_EQ(env_.messages.size(), 1u);
     EXPECT_EQ(env_.messages[0].rfind("Orvanel could not save its settings.", 0), 0u);
     EXPECT_NE(env_.messages[0].find("No space left on device"), std::string::npos);
