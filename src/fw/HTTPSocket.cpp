@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "fw/Exceptions.h"
+#include "fw/PosixFile.h"
 
 namespace fw {
 
@@ -179,17 +180,6 @@ Target ResolveTarget(const std::string& url, bool secure, int64_t port) {
     return target;
 }
 
-bool WriteAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 }  // namespace
 
 // ---- One request ----
@@ -290,7 +280,8 @@ size_t HTTPSocket::Transfer::TakeBody(const char* data, size_t length) {
         return 0;  // curl then ends with a write error, which tooLarge names
     }
     if (fd >= 0) {
-        if (!WriteAll(fd, data, length)) return 0;  // curl then ends with a write error
+        // curl then ends with a write error
+        if (PosixFile::WriteAll(fd, std::string_view(data, length)) != 0) return 0;
     } else {
         body.append(data, length);
     }
