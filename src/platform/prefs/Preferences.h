@@ -36,7 +36,8 @@ public:
                      const std::vector<std::string>& keysToRemove, const std::string& applicationId,
                      const std::string& user, const std::string& host);
     // Writes pending changes of the domain to disk, or reads the file again when there are
-    // none; false when the file could not be written.
+    // none; false when the file could not be written or may not be replaced (it exists but
+    // could not be read). A change that was not written stays pending for the next write.
     bool Synchronize(const std::string& applicationId, const std::string& user,
                      const std::string& host);
 
