@@ -1,11 +1,14 @@
 #include "app/App.h"
 
+#include <cxxabi.h>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMetaObject>
 #include <QUrl>
+
 #include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "app/AppApplication.h"
 #include "app/CoreEngineShell.h"
@@ -13,6 +16,7 @@
 #include "app/MenuItemAccessors.h"
 #include "app/PendingServices.h"
 #include "app/Startup.h"
+#include "app/TrayWait.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
 #include "core/ShellHooks.h"
@@ -43,6 +47,25 @@ constexpr int64_t kUpkeepPeriodMs = 1000;
 std::function<void(const std::string&)>& UrlOpener() {
     static std::function<void(const std::string&)> opener;
     return opener;
+}
+
+// "<type>: <message>" of an exception, for the log.
+std::string DescribeException(const std::exception_ptr& error) {
+    const std::type_info* type = nullptr;
+    std::string message;
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        type = &typeid(exception);
+        message = exception.what();
+    } catch (...) {
+        type = abi::__cxa_current_exception_type();
+    }
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        type ? abi::__cxa_demangle(type->name(), nullptr, nullptr, &status) : nullptr, &std::free);
+    const std::string typeName = name ? name.get() : type ? type->name() : "unknown exception";
+    return message.empty() ? typeName : typeName + ": " + message;
 }
 
 }  // namespace
@@ -153,6 +176,11 @@ bool App::RunQuitRoad(int exitCode) {
 
 void App::Event_Open() {
     if (!OpenStartupStages()) return;
+    TrayWait::WhenAvailable([this] { fw::Application::Guard([this] { FinishStartupStages(); }); });
+}
+
+void App::FinishStartupStages() {
+    if (!OpenTrayStages()) return;
     // A tray agent has no Dock icon to give up: the switch to an accessory process is already
     // how the program runs on Linux.
     if (!CorePreferences::GetPrefsBoolValue("FirstLaunchDone")) {
@@ -181,6 +209,10 @@ bool App::OpenStartupStages() {
         AppInitFailed("");
         return false;
     }
+    return true;
+}
+
+bool App::OpenTrayStages() {
     StartEngine();
     const std::string statusMenuError = StatusMenuEngine::CreateMenu();
     if (!statusMenuError.empty()) {
@@ -270,6 +302,8 @@ void App::PerformAlmostQuit() {
 // ---- The crash road ----
 
 bool App::Event_UnhandledException(std::exception_ptr error) {
+    // Logged before anything else is done with it: whatever follows may fail too.
+    fw::System::DebugLog("Unhandled exception: " + DescribeException(error));
     StopEngine();
     BugReporter::HandleCrash("RuntimeError", error, "", "");
     std::fflush(nullptr);

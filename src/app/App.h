@@ -105,7 +105,11 @@ public:
 private:
     App();
 
+    // The stages up to the checks; then, once a tray host is there (or the wait for one is
+    // over), the engine, the status item and the rest.
     bool OpenStartupStages();
+    bool OpenTrayStages();
+    void FinishStartupStages();
     void StartEngine();
     void ObserveWorkspace();
     void ReconcileLoginItem();

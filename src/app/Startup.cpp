@@ -4,18 +4,15 @@
 #include <QApplication>
 #include <QPalette>
 #include <QStorageInfo>
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "app/App.h"
 #include "app/MenuItemAccessors.h"
 #include "app/PendingServices.h"
+#include "app/SettingsProblems.h"
 #include "core/CorePreferences.h"
 #include "core/GlobalLocalization.h"
 #include "core/GlobalMethods.h"
 #include "fw/Colors.h"
-#include "fw/PlistXml.h"
 #include "fw/System.h"
 #include "fw/Text.h"
 #include "platform/prefs/Preferences.h"
@@ -163,30 +160,6 @@ bool BuildDateCheck() {
     return FailWithLoggedMessage(text, text, "Please redownload this program.");
 }
 
-// A settings file that cannot be read starts the run with defaults, and the first save would
-// write over it; a copy beside it keeps what the user had.
-void KeepUnreadablePreferences() {
-    namespace fs = std::filesystem;
-    const fs::path file = platform::Preferences::DomainFile(CorePreferences::kAppDomain);
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) return;
-    std::ifstream stream(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), {});
-    const fw::PlistValueRef root = fw::PlistXml::Read(bytes);
-    if (root && root->GetType() == fw::PlistValue::Type::Dictionary) return;
-    fs::path copy = file;
-    copy += ".unreadable";
-    for (int n = 2; fs::exists(copy, error); ++n) {
-        copy = file;
-        copy += ".unreadable-" + std::to_string(n);
-    }
-    fs::copy_file(file, copy, error);
-    fw::System::DebugLog(error
-                             ? "The unreadable settings file could not be kept: " + error.message()
-                             : "The unreadable settings file was kept as \"" + copy.string() +
-                                   "\"; the settings start from their defaults.");
-}
-
 }  // namespace
 
 void ShowMessage(const std::string& text) {
@@ -214,7 +187,8 @@ bool LoadEssentials(const StartupOptionsTVXRef& options) {
     GlobalMethods::MasterRandom = std::make_shared<fw::Random>();
     BugReporter::Initialize();
     if (xStartupOptions && xStartupOptions->CheckInventory && !InventoryCheck()) return false;
-    KeepUnreadablePreferences();
+    SettingsProblems::Install();
+    platform::Preferences::RemoveInterruptedSaves(CorePreferences::kAppDomain);
     // The store is not loaded yet, so the flag is read straight from the domain.
     CachedDebugMode = CorePreferences::GetPrefsBoolValue("ShowDebugMenu", "", true);
     return true;

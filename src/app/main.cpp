@@ -4,6 +4,8 @@
 #include <QApplication>
 
 #include "app/App.h"
+#include "app/CoreEngineShell.h"
+#include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "fw/Application.h"
 #include "fw/System.h"
@@ -51,6 +53,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<QApplication> qtApplication = fw::Application::CreateQtApplication(argc, argv);
+    // A second agent would move the same windows and overwrite the first one's settings: it
+    // hands over to the running agent instead, before anything is read or shown.
+    SingleInstance instance;
+    if (!instance.Acquire()) {
+        fw::System::DebugLog(
+            "Orvanel is already running; its main window is brought to the front.");
+        instance.HandOver();
+        return 0;
+    }
+    instance.Listen([] { fw::Application::Guard([] { CoreEngine::ShowMainWindow(); }); });
     int status = 1;
     fw::Application::Guard([&] {
         _EarlyStartup();

@@ -4,8 +4,8 @@
 
 #include "core/ShellHooks.h"
 #include "core/UniversalExtension.h"
-#include "fw/Exceptions.h"
 #include "engine/LocalPreferences.h"
+#include "fw/Exceptions.h"
 
 namespace CorePreferences {
 
@@ -14,7 +14,9 @@ bool HasInitialized = false;
 
 namespace {
 
-std::string OwnDomain(const std::string& domain) { return domain.empty() ? kAppDomain : domain; }
+std::string OwnDomain(const std::string& domain) {
+    return domain.empty() ? kAppDomain : domain;
+}
 
 // The key's stored value, or nil when the domain cannot or need not be read. A getter never
 // fails because of the platform: any failure counts as "no value".
@@ -39,10 +41,10 @@ fw::Variant DefaultFor(const std::string& key) {
     return dPreferenceDefaults->Lookup(key, fw::Variant());
 }
 
-void StoreOrRemove(const std::string& key, const fw::Variant& value, bool remove) {
+bool StoreOrRemove(const std::string& key, const fw::Variant& value, bool remove) {
     platform::Preferences handle;
-    if (remove) AppRemoveKeyTVX(handle, kAppDomain, key);
-    else AppSetKeyTVX(handle, kAppDomain, key, value);
+    if (remove) return AppRemoveKeyTVX(handle, kAppDomain, key);
+    return AppSetKeyTVX(handle, kAppDomain, key, value);
 }
 
 }  // namespace
@@ -163,11 +165,12 @@ void SetPrefsDictionaryValue(const std::string& key, const fw::DictionaryRef& va
     StoreOrRemove(key, fw::Variant(value), !value);
 }
 
-void SetPrefsDictionariesValue(const std::string& key,
+bool SetPrefsDictionariesValue(const std::string& key,
                                const std::vector<fw::DictionaryRef>& value) {
     std::vector<fw::Variant> items(value.begin(), value.end());
-    StoreOrRemove(key, fw::VariantArray::Make(fw::ArrayElementKind::Dictionary, std::move(items)),
-                  value.empty());
+    return StoreOrRemove(key,
+                         fw::VariantArray::Make(fw::ArrayElementKind::Dictionary, std::move(items)),
+                         value.empty());
 }
 
 void ResetForTesting() {

@@ -44,8 +44,8 @@ void SetPrefsValue(const std::string& key, bool value, bool remove);
 void SetPrefsValue(const std::string& key, double value, bool remove);
 void SetPrefsValue(const std::string& key, const fw::DateRef& value);
 void SetPrefsDictionaryValue(const std::string& key, const fw::DictionaryRef& value);
-void SetPrefsDictionariesValue(const std::string& key,
-                               const std::vector<fw::DictionaryRef>& value);
+// False when the change could not be written to disk (it stays in memory for the next save).
+bool SetPrefsDictionariesValue(const std::string& key, const std::vector<fw::DictionaryRef>& value);
 
 // ---- Domain access ----
 // Synchronises the domain ("" is the any-application domain) for the chosen user and host.

@@ -233,10 +233,13 @@ std::string DecodingFromURLTVX(const std::string& text) {
 }
 
 // A labelled text whose bytes its encoding cannot read (or whose encoding is unknown) is logged
-// and then repaired as if it carried no encoding, so that the caller still gets valid UTF-8.
+// and then repaired as if it carried no encoding, so that the caller still gets valid UTF-8. A
+// UTF-8 label (a charset, a byte-order mark) is a claim like any other: it is checked too.
 std::string EnsureUTF8EncodingTVX(const fw::Text& text) {
-    if (text.IsUTF8()) return text.bytes;
-    if (text.encoding) {
+    if (text.IsUTF8()) {
+        if (fw::TextEncoding::IsValid(text.bytes, "UTF-8")) return text.bytes;
+        LogFailedConversion(*text.encoding, text.bytes);
+    } else if (text.encoding) {
         if (auto converted = fw::TextEncoding::Convert(text.bytes, *text.encoding, "UTF-8")) {
             return WithoutNul(std::move(*converted));
         }

@@ -46,8 +46,9 @@ extern int64_t iLastWatcherUID;
 // The position of the first watcher with the id, or -1.
 int64_t ReturnWatcherArrayPosFromUID(int64_t uid);
 int64_t GenerateNewWatcherUID();
-// Makes every open watcher-list window reload, then stores the list.
-void WatcherDetailsChanged();
+// Makes every open watcher-list window reload, then stores the list; false when the list
+// could not be written (it stays in memory for the next save).
+bool WatcherDetailsChanged();
 
 // What a window that lists the watchers offers (the main window implements it).
 class WatcherListWindow {

@@ -47,11 +47,11 @@ int64_t GenerateNewWatcherUID() {
     return ++iLastWatcherUID;
 }
 
-void WatcherDetailsChanged() {
+bool WatcherDetailsChanged() {
     for (int64_t i = 0; i < fw::Window::WindowCount(); ++i)
         if (auto* window = dynamic_cast<WatcherListWindow*>(fw::Window::WindowAt(i)))
             window->ReloadList();
-    LocalPreferences::SaveWatchersToDisk();
+    return LocalPreferences::SaveWatchersToDisk();
 }
 
 LocalPreferences::WatcherList& WatcherListStore() {

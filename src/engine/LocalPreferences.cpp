@@ -8,7 +8,9 @@ namespace {
 WatcherList* gList = nullptr;
 }
 
-void SetWatcherList(WatcherList* list) { gList = list; }
+void SetWatcherList(WatcherList* list) {
+    gList = list;
+}
 
 void SetupLocalDefaults() {}
 
@@ -27,11 +29,13 @@ void LoadLocalPreferences() {
     }
 }
 
-void SaveLocalPreferences() { SaveWatchersToDisk(); }
+void SaveLocalPreferences() {
+    SaveWatchersToDisk();
+}
 
-void SaveWatchersToDisk() {
-    if (gList == nullptr) return;
-    CorePreferences::SetPrefsDictionariesValue("WatchersArray", gList->Dictionaries());
+bool SaveWatchersToDisk() {
+    if (gList == nullptr) return true;
+    return CorePreferences::SetPrefsDictionariesValue("WatchersArray", gList->Dictionaries());
 }
 
 }  // namespace LocalPreferences

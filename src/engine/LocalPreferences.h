@@ -29,6 +29,7 @@ void SetupLocalDefaults();
 void LoadLocalPreferences();
 // The whole watcher list under "WatchersArray".
 void SaveLocalPreferences();
-void SaveWatchersToDisk();
+// False when the list could not be written.
+bool SaveWatchersToDisk();
 
 }  // namespace LocalPreferences

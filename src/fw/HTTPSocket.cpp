@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "fw/Exceptions.h"
+#include "fw/PosixFile.h"
 
 namespace fw {
 
@@ -70,6 +72,8 @@ int64_t CodeFor(CURLcode code) {
             return kNameResolution;
         case CURLE_OUT_OF_MEMORY:
             return kOutOfMemory;
+        case CURLE_FILESIZE_EXCEEDED:
+            return kReplyTooLarge;
         default:
             return kTransferBase + code;
     }
@@ -176,17 +180,6 @@ Target ResolveTarget(const std::string& url, bool secure, int64_t port) {
     return target;
 }
 
-bool WriteAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 }  // namespace
 
 // ---- One request ----
@@ -274,14 +267,21 @@ struct HTTPSocket::Transfer {
     int64_t status = 0;
     int64_t received = 0;
     int64_t lastSent = -1;
+    int64_t maximumBytes = INT64_MAX;
+    bool tooLarge = false;
     bool done = false;
     int64_t failure = 0;
     std::deque<std::function<void()>> pending;
 };
 
 size_t HTTPSocket::Transfer::TakeBody(const char* data, size_t length) {
+    if (received + static_cast<int64_t>(length) > maximumBytes) {
+        tooLarge = true;
+        return 0;  // curl then ends with a write error, which tooLarge names
+    }
     if (fd >= 0) {
-        if (!WriteAll(fd, data, length)) return 0;  // curl then ends with a write error
+        // curl then ends with a write error
+        if (PosixFile::WriteAll(fd, std::string_view(data, length)) != 0) return 0;
     } else {
         body.append(data, length);
     }
@@ -441,8 +441,9 @@ private:
             if (message->msg != CURLMSG_DONE) continue;
             void* transfer = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-            Transfer::Of(transfer)->done = true;
-            Transfer::Of(transfer)->failure = CodeFor(message->data.result);
+            Transfer& finished = *Transfer::Of(transfer);
+            finished.done = true;
+            finished.failure = finished.tooLarge ? kReplyTooLarge : CodeFor(message->data.result);
         }
     }
 
@@ -578,6 +579,7 @@ bool HTTPSocket::RunSync(Request request, int64_t timeoutSeconds, Text* page) {
         const long limit = static_cast<long>(seconds * 1000);
         curl_easy_setopt(transfer->easy, CURLOPT_TIMEOUT_MS, limit);
         transfer->failure = CodeFor(curl_easy_perform(transfer->easy));
+        if (transfer->tooLarge) transfer->failure = kReplyTooLarge;
     }
     lastError_ = transfer->failure;
     httpStatus_ = transfer->status;
@@ -633,6 +635,7 @@ void HTTPSocket::Configure(Transfer& transfer) const {
         curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, caFile_.c_str());
     }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs_));
 
     // An empty proxy and no-proxy list keep the environment's proxy variables out.
     curl_easy_setopt(easy, CURLOPT_PROXY, proxyAddress_.c_str());
@@ -675,6 +678,14 @@ void HTTPSocket::Configure(Transfer& transfer) const {
         curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
         return;
     }
+    // An idle kept connection is no transfer: the limits below apply to requests only.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeedBytes_));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedSeconds_));
+    transfer.maximumBytes =
+        request.kind == Request::Kind::File ? maximumFileBytes_ : maximumPageBytes_;
+    // An announced length past the limit ends the request before any of the body is taken.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(transfer.maximumBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);

@@ -32,7 +32,12 @@ inline constexpr int64_t kNameResolution = 103;
 inline constexpr int64_t kInvalidState = 106;
 inline constexpr int64_t kInvalidPort = 107;
 inline constexpr int64_t kOutOfMemory = 108;
+// The reply is larger than the socket's limit for a page in memory or a download to a file.
+inline constexpr int64_t kReplyTooLarge = 109;
 inline constexpr int64_t kTransferBase = 1000;
+// No connection within the connect time-out, or fewer bytes than the low-speed limit arrived
+// over the low-speed time (a silent or crawling server).
+inline constexpr int64_t kTimedOut = kTransferBase + 28;
 }  // namespace HTTPSocketError
 
 // One request at a time. An asynchronous request ends in exactly one final event: the page,
@@ -65,6 +70,24 @@ public:
     // synchronous forms block only their own thread, so there is nothing more to give way to.
     bool Yield() const { return yield_; }
     void SetYield(bool yield) { yield_ = yield; }
+
+    // Limits that end a request with an error event, so that no server can hold it open or fill
+    // memory or the disk. A connection must be made within the connect time-out; a reply that
+    // delivers fewer than LowSpeedBytesPerSecond over LowSpeedSeconds ends as timed out; a page
+    // kept in memory ends past MaximumPageBytes, a download to a file past MaximumFileBytes.
+    // Each applies from the next request on.
+    static constexpr int64_t kDefaultConnectTimeoutMs = 30000;
+    static constexpr int64_t kDefaultLowSpeedBytesPerSecond = 100;
+    static constexpr int64_t kDefaultLowSpeedSeconds = 30;
+    static constexpr int64_t kDefaultMaximumPageBytes = 16 * 1024 * 1024;
+    static constexpr int64_t kDefaultMaximumFileBytes = 512 * 1024 * 1024;
+    void SetConnectTimeoutMs(int64_t milliseconds) { connectTimeoutMs_ = milliseconds; }
+    void SetLowSpeedLimit(int64_t bytesPerSecond, int64_t seconds) {
+        lowSpeedBytes_ = bytesPerSecond;
+        lowSpeedSeconds_ = seconds;
+    }
+    void SetMaximumPageBytes(int64_t bytes) { maximumPageBytes_ = bytes; }
+    void SetMaximumFileBytes(int64_t bytes) { maximumFileBytes_ = bytes; }
 
     // Request headers sent with every request; a name set again replaces its value.
     // std::invalid_argument for a name or value that would break the header apart.
@@ -153,6 +176,11 @@ private:
     std::string proxyAddress_;
     int64_t proxyPort_ = 0;
     bool yield_ = false;
+    int64_t connectTimeoutMs_ = kDefaultConnectTimeoutMs;
+    int64_t lowSpeedBytes_ = kDefaultLowSpeedBytesPerSecond;
+    int64_t lowSpeedSeconds_ = kDefaultLowSpeedSeconds;
+    int64_t maximumPageBytes_ = kDefaultMaximumPageBytes;
+    int64_t maximumFileBytes_ = kDefaultMaximumFileBytes;
     HTTPHeaders requestHeaders_;
     std::string postContent_;
     std::string postContentType_;

@@ -50,7 +50,9 @@ PlistValueRef PlistValue::NewData(std::vector<uint8_t> bytes) {
     return v;
 }
 
-PlistValueRef PlistValue::NewArray() { return PlistValueRef(new PlistValue(Type::Array)); }
+PlistValueRef PlistValue::NewArray() {
+    return PlistValueRef(new PlistValue(Type::Array));
+}
 
 PlistValueRef PlistValue::NewDictionary() {
     return PlistValueRef(new PlistValue(Type::Dictionary));
@@ -76,7 +78,9 @@ PlistValueRef PlistValue::NewOther(std::string typeDescription, int64_t typeId, 
     return v;
 }
 
-double PlistValue::DoubleValue() const { return isFloat_ ? number_ : static_cast<double>(integer_); }
+double PlistValue::DoubleValue() const {
+    return isFloat_ ? number_ : static_cast<double>(integer_);
+}
 
 int64_t PlistValue::IntegerValue() const {
     if (!isFloat_) return integer_;
@@ -86,7 +90,9 @@ int64_t PlistValue::IntegerValue() const {
     return static_cast<int64_t>(number_);
 }
 
-int64_t PlistValue::Count() const { return static_cast<int64_t>(items_.size()); }
+int64_t PlistValue::Count() const {
+    return static_cast<int64_t>(items_.size());
+}
 
 PlistValueRef PlistValue::Item(int64_t index) const {
     if (index < 0 || index >= Count()) throw OutOfBoundsException();
@@ -110,49 +116,59 @@ PlistValueRef PlistValue::ValueAt(int64_t index) const {
 
 void PlistValue::Add(PlistValueRef key, PlistValueRef value) {
     if (!key || !value) throw NilObjectException("A property-list dictionary cannot hold nothing.");
-    if (key->GetType() == Type::String && Lookup(key->Str())) return;
+    if (key->GetType() == Type::String && !keyIndex_.emplace(key->Str(), entries_.size()).second)
+        return;
     entries_.emplace_back(std::move(key), std::move(value));
 }
 
 PlistValueRef PlistValue::Lookup(const std::string& key) const {
-    for (const auto& [k, v] : entries_)
-        if (k->GetType() == Type::String && k->Str() == key) return v;
-    return nullptr;
+    const auto found = keyIndex_.find(key);
+    return found == keyIndex_.end() ? nullptr : entries_[found->second].second;
 }
 
 void PlistValue::Set(const std::string& key, PlistValueRef value) {
     if (!value) throw NilObjectException("A property-list dictionary cannot hold nothing.");
-    for (auto& [k, v] : entries_) {
-        if (k->GetType() == Type::String && k->Str() == key) {
-            v = std::move(value);
-            return;
-        }
+    const auto [found, added] = keyIndex_.emplace(key, entries_.size());
+    if (!added) {
+        entries_[found->second].second = std::move(value);
+        return;
     }
     entries_.emplace_back(NewString(key), std::move(value));
 }
 
 bool PlistValue::Remove(const std::string& key) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->first->GetType() == Type::String && it->first->Str() == key) {
-            entries_.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto found = keyIndex_.find(key);
+    if (found == keyIndex_.end()) return false;
+    const size_t position = found->second;
+    keyIndex_.erase(found);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& [name, index] : keyIndex_)
+        if (index > position) --index;
+    return true;
 }
 
 std::string PlistValue::TypeDescription() const {
     switch (type_) {
-        case Type::String: return "CFString";
-        case Type::Number: return "CFNumber";
-        case Type::Boolean: return "CFBoolean";
-        case Type::Date: return "CFDate";
-        case Type::Data: return "CFData";
-        case Type::Array: return "CFArray";
-        case Type::Dictionary: return "CFDictionary";
-        case Type::URL: return "CFURL";
-        case Type::UUID: return "CFUUID";
-        case Type::Other: return description_;
+        case Type::String:
+            return "CFString";
+        case Type::Number:
+            return "CFNumber";
+        case Type::Boolean:
+            return "CFBoolean";
+        case Type::Date:
+            return "CFDate";
+        case Type::Data:
+            return "CFData";
+        case Type::Array:
+            return "CFArray";
+        case Type::Dictionary:
+            return "CFDictionary";
+        case Type::URL:
+            return "CFURL";
+        case Type::UUID:
+            return "CFUUID";
+        case Type::Other:
+            return description_;
     }
     return description_;
 }
@@ -160,16 +176,26 @@ std::string PlistValue::TypeDescription() const {
 int64_t PlistValue::TypeId() const {
     // Stable small ids of our own for the known kinds.
     switch (type_) {
-        case Type::String: return 7;
-        case Type::Number: return 22;
-        case Type::Boolean: return 21;
-        case Type::Date: return 42;
-        case Type::Data: return 20;
-        case Type::Array: return 19;
-        case Type::Dictionary: return 18;
-        case Type::URL: return 29;
-        case Type::UUID: return 34;
-        case Type::Other: return typeId_;
+        case Type::String:
+            return 7;
+        case Type::Number:
+            return 22;
+        case Type::Boolean:
+            return 21;
+        case Type::Date:
+            return 42;
+        case Type::Data:
+            return 20;
+        case Type::Array:
+            return 19;
+        case Type::Dictionary:
+            return 18;
+        case Type::URL:
+            return 29;
+        case Type::UUID:
+            return 34;
+        case Type::Other:
+            return typeId_;
     }
     return typeId_;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,17 +87,20 @@ private:
     explicit PlistValue(Type type) : type_(type) {}
 
     Type type_;
-    std::string text_;          // string, URL path, UUID text, other's XML
-    std::string description_;   // other
-    int64_t typeId_ = 0;        // other
-    int64_t integer_ = 0;       // integer number
-    double number_ = 0;         // floating number, date's absolute time
+    std::string text_;         // string, URL path, UUID text, other's XML
+    std::string description_;  // other
+    int64_t typeId_ = 0;       // other
+    int64_t integer_ = 0;      // integer number
+    double number_ = 0;        // floating number, date's absolute time
     bool isFloat_ = false;
     bool isSingle_ = false;
     bool boolean_ = false;
     std::vector<uint8_t> bytes_;
     std::vector<PlistValueRef> items_;
     std::vector<std::pair<PlistValueRef, PlistValueRef>> entries_;
+    // Position of each string key in entries_, so that reading a dictionary of n keys stays
+    // linear rather than scanning all entries for every key.
+    std::unordered_map<std::string, size_t> keyIndex_;
 };
 
 }  // namespace fw

@@ -12,6 +12,7 @@
 
 #include "core/GlobalMethods.h"
 #include "fw/MessageBox.h"
+#include "fw/PosixFile.h"
 #include "fw/Random.h"
 #include "fw/System.h"
 #include "system/FolderItemExtension.h"
@@ -240,10 +241,7 @@ int RenameOver(const fs::path& from, const fs::path& to) {
 
 // Makes the rename itself survive a crash.
 void SyncFolder(const fs::path& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    if (fw::BinaryStream::InjectedFault("fsync") == 0) fsync(fd);
-    close(fd);
+    if (fw::BinaryStream::InjectedFault("fsync") == 0) fw::PosixFile::SyncFolder(folder);
 }
 
 bool SameFolder(const fs::path& first, const fs::path& second) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include "app/App.h"
 #include "app/AppTestBundle.h"
 #include "app/CoreEngineShell.h"
 #include "app/Startup.h"
+#include "app/TrayWait.h"
 #include "core/CorePreferences.h"
 #include "engine/CoreAccessibility.h"
 #include "engine/TimerUpdateObserversTVX.h"
@@ -17,6 +20,15 @@
 #include "windows/welcome/wndWelcome.h"
 
 namespace {
+
+// Runs the event loop until the condition holds or the limit has passed.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limit.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
 
 class AppRoadsTest : public ::testing::Test {
 protected:
@@ -95,6 +107,7 @@ TEST_F(AppRoadsTest, FailingStagesEndStartupWithoutSaving) {
                 break;
             case Failure::Tray:
                 env.tray->available = false;
+                TrayWait::SetLimitForTesting(0, 0);
                 break;
         }
         fw::System::LogCapture log;
@@ -112,6 +125,42 @@ TEST_F(AppRoadsTest, FailingStagesEndStartupWithoutSaving) {
         EXPECT_EQ(testsupport::ReadFile(env.PreferencesFile()).find("LastVersion"),
                   std::string::npos)
             << "the quit road saved nothing";
+        delete CoreAccessibility::tmrUpdateObservers;
+        CoreAccessibility::tmrUpdateObservers = nullptr;
+        TrayWait::SetLimitForTesting(-1, 0);
+    }
+}
+
+// A panel that starts after the agent: start-up waits for its tray, and gives up only when
+// none came within the wait.
+TEST_F(AppRoadsTest, StartUpWaitsForATrayHostBeforeItGivesUp) {
+    for (const bool trayComes : {true, false}) {
+        SCOPED_TRACE(trayComes ? "the tray comes" : "no tray comes");
+        apptest::ShellEnvironment env;
+        env.tray->available = false;
+        TrayWait::SetLimitForTesting(1500, 100);
+        QElapsedTimer clock;
+        clock.start();
+        App::Current().Event_Open();
+        Settle();
+        EXPECT_TRUE(env.messages.empty()) << "no verdict before the wait is over";
+        EXPECT_FALSE(env.exitStatus);
+        if (trayComes) {
+            QTimer::singleShot(400, [&] { env.tray->available = true; });
+            ASSERT_TRUE(PumpUntil([&] { return Startup::ApplicationStartupHandled; },
+                                  std::chrono::seconds(5)));
+            EXPECT_LT(clock.elapsed(), 1500);
+            EXPECT_EQ(env.tray->items.size(), 1u);
+            EXPECT_TRUE(env.messages.empty());
+        } else {
+            ASSERT_TRUE(
+                PumpUntil([&] { return env.exitStatus.has_value(); }, std::chrono::seconds(5)));
+            EXPECT_GE(clock.elapsed(), 1500);
+            EXPECT_EQ(env.exitStatus, 1);
+            ASSERT_EQ(env.messages.size(), 1u);
+            EXPECT_EQ(env.messages[0].rfind("Orvanel needs a system tray", 0), 0u);
+        }
+        TrayWait::SetLimitForTesting(-1, 0);
         delete CoreAccessibility::tmrUpdateObservers;
         CoreAccessibility::tmrUpdateObservers = nullptr;
     }
@@ -157,8 +206,12 @@ TEST_F(AppRoadsTest, AWindowThatRefusesCancelsTheQuitAndKeepsItsChanges) {
 
 TEST_F(AppRoadsTest, AnEscapedExceptionEndsWithStatusOneWithoutSaving) {
     app.Event_Open();
+    fw::System::LogCapture log;
     fw::Application::Guard([] { throw std::runtime_error("boom"); });
     EXPECT_EQ(env_.exitStatus, 1);
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines()[0], "Unhandled exception: std::runtime_error: boom")
+        << "the type and text are logged before anything else happens";
     EXPECT_FALSE(StoredOnDisk("LastVersion"));
     EXPECT_FALSE(UpkeepRuns());
 }

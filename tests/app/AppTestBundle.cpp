@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/ImageResources.h"
 #include "app/MenuBarMain.h"
+#include "app/SettingsProblems.h"
 #include "app/Startup.h"
 #include "core/CorePreferences.h"
 #include "engine/CoreAccessibility.h"
@@ -42,6 +43,8 @@ ShellEnvironment::ShellEnvironment()
     ImageResources::ForgetAllForTesting();
     Startup::SetMessagePresenterForTesting(
         [this](const std::string& text) { messages.push_back(text); });
+    SettingsProblems::SetPresenterForTesting(
+        [this](const std::string& text) { messages.push_back(text); });
     Startup::SetVolumeSpaceQueryForTesting([] { return Startup::VolumeSpace{1LL << 40, "Disk"}; });
     App::Current().ResetForTesting();
     App::Current().SetProcessExitForTesting([this](int status) { exitStatus = status; });
@@ -53,6 +56,8 @@ ShellEnvironment::~ShellEnvironment() {
     App::Current().SetProcessExitForTesting(nullptr);
     App::Current().ResetForTesting();
     Startup::SetMessagePresenterForTesting(nullptr);
+    SettingsProblems::SetPresenterForTesting(nullptr);
+    platform::Preferences::SetProblemReporter(nullptr);
     Startup::SetVolumeSpaceQueryForTesting(nullptr);
     Startup::ResetForTesting();
     delete CoreAccessibility::tmrUpdateObservers;

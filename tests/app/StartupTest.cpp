@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <cerrno>
+
 #include "app/App.h"
 #include "app/AppTestBundle.h"
 #include "app/MenuItemAccessors.h"
@@ -7,6 +10,7 @@
 #include "core/CorePreferences.h"
 #include "core/GlobalMethods.h"
 #include "fw/System.h"
+#include "platform/prefs/Preferences.h"
 #include "services/update/LegacyUpdateEngine.h"
 #include "services/update/TimerCheckWebGlobal.h"
 #include "services/update/UpdateCheck.h"
@@ -109,6 +113,46 @@ TEST_F(StartupTest, AnUnreadableSettingsFileIsKeptAndDefaultsApply) {
     kept += ".unreadable";
     EXPECT_EQ(testsupport::ReadFile(kept), "not a property list <<<");
     EXPECT_NE(testsupport::ReadFile(env_.PreferencesFile()).find("<plist"), std::string::npos);
+    QCoreApplication::processEvents();  // the message is shown from the event loop
+    ASSERT_EQ(env_.messages.size(), 1u) << "one message, however often the file is read";
+    EXPECT_EQ(env_.messages[0],
+              "Orvanel could not read its settings.\n\nThe file \u201C" +
+                  env_.PreferencesFile().string() + "\u201D could not be read (not XML: " +
+                  "Could not determine tag type). It was kept as \u201C" + kept.string() +
+                  "\u201D, and Orvanel starts afresh with its default settings.");
+}
+
+TEST_F(StartupTest, ASettingsFileThatCannotBeOpenedIsLeftAsItIsAndTheUserIsToldOnce) {
+    testsupport::WriteFile(env_.PreferencesFile(),
+                           "<?xml version=\"1.0\"?><plist><dict><key>"
+                           "ShowDebugMenu</key><true/></dict></plist>");
+    const std::string before = testsupport::ReadFile(env_.PreferencesFile());
+    platform::Preferences::SetReadFailureForTesting(EACCES);
+    ASSERT_TRUE(Startup::LoadEssentials(AllOptions()));
+    ASSERT_TRUE(Startup::StandardInitialize());
+    EXPECT_FALSE(Startup::CachedDebugMode) << "the defaults apply";
+    CorePreferences::Save();
+    platform::Preferences::SetReadFailureForTesting(0);
+    EXPECT_EQ(testsupport::ReadFile(env_.PreferencesFile()), before);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(env_.messages.size(), 1u);
+    EXPECT_EQ(
+        env_.messages[0].rfind("Orvanel could not read its settings file.\n\nThe file \u201C" +
+                                   env_.PreferencesFile().string() +
+                                   "\u201D could not be read: Permission denied.",
+                               0),
+        0u)
+        << env_.messages[0];
+}
+
+TEST_F(StartupTest, TemporaryFilesOfInterruptedSavesGoAtStartAndNothingElseDoes) {
+    const auto folder = env_.PreferencesFile().parent_path();
+    const std::string stale = "." + env_.PreferencesFile().filename().string() + ".Q7x9Zk";
+    testsupport::WriteFile(folder / stale, "<?xml half a file");
+    testsupport::WriteFile(folder / "notes.txt", "mine");
+    ASSERT_TRUE(Startup::LoadEssentials(AllOptions()));
+    EXPECT_FALSE(std::filesystem::exists(folder / stale));
+    EXPECT_EQ(testsupport::ReadFile(folder / "notes.txt"), "mine");
 }
 
 TEST_F(StartupTest, DebugFlagComesFromTheStoredSettingOnly) {

@@ -17,6 +17,7 @@
 #include "app/AppTestBundle.h"
 #include "app/MenuItemAccessors.h"
 #include "app/PendingServices.h"
+#include "app/SettingsProblems.h"
 #include "core/CorePreferences.h"
 #include "engine/CoreAccessibility.h"
 #include "engine/LocalPreferences.h"
@@ -29,6 +30,7 @@
 #include "fw/PagePanel.h"
 #include "fw/RadioButton.h"
 #include "fw/TextField.h"
+#include "platform/prefs/Preferences.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "windows/editor/wndWindowWatcher.h"
@@ -430,6 +432,31 @@ TEST_F(WatcherEditorTest, FileSaveReplacesTheWatcherInPlaceAndStoresTheListOnce)
     EXPECT_EQ(Names(), (Texts{"First", "Renamed", "Third"}));
     EXPECT_FALSE(CoreAccessibility::xWatchers[1]->Enabled);
     EXPECT_EQ(list_.stores, 2);
+}
+
+TEST_F(WatcherEditorTest, ASaveThatDidNotReachTheDiskLeavesTheEditorChangedAndTellsOnce) {
+    const int64_t id = AddWatcher("Before");
+    wndWindowWatcher* editor = OpenExisting(id);
+    ASSERT_NE(editor, nullptr);
+    editor->txtName()->setFocus();
+    editor->txtName()->selectAll();
+    Type(editor->txtName(), "After");
+    SettingsProblems::Install();
+    platform::Preferences::SetWriteFailureForTesting(true);
+    editor->SaveWatcher();
+    editor->SaveWatcher();
+    platform::Preferences::SetWriteFailureForTesting(false);
+
+    EXPECT_EQ(Names(), (Texts{"After"})) << "the change lives on in memory";
+    EXPECT_TRUE(editor->ContentsChanged()) << "not reported as saved";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(env_.messages.size(), 1u);
+    EXPECT_EQ(env_.messages[0].rfind("Orvanel could not save its settings.", 0), 0u);
+    EXPECT_NE(env_.messages[0].find("No space left on device"), std::string::npos);
+
+    editor->SaveWatcher();
+    EXPECT_FALSE(editor->ContentsChanged());
+    EXPECT_NE(testsupport::ReadFile(env_.PreferencesFile()).find("After"), std::string::npos);
 }
 
 TEST_F(WatcherEditorTest, ANewWatcherGetsAnIdOnItsFirstSaveAndIsAppendedOnce) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -408,6 +409,56 @@ TEST_F(PlistXmlInteropTest, WeReadPlistlibFiles) {
          Array({PlistValue::NewInteger(1), PlistValue::NewString("x"),
                 Dict({{"k", PlistValue::NewArray()}, {"e", PlistValue::NewDictionary()}})})},
     }))) << PlistXml::Write(read);
+}
+
+}  // namespace
+
+namespace {
+
+// Dictionaries find their keys through an index: it must follow every change in step with the
+// entries, whose order stays that of insertion.
+TEST(PlistDictionaryTest, LookupsFollowAddsSetsAndRemovals) {
+    auto dictionary = fw::PlistValue::NewDictionary();
+    for (const char* key : {"a", "b", "c", "d"})
+        dictionary->Add(key, fw::PlistValue::NewString(std::string("first ") + key));
+    dictionary->Add("b", fw::PlistValue::NewString("second b"));
+    dictionary->Set("c", fw::PlistValue::NewString("set c"));
+    EXPECT_TRUE(dictionary->Remove("a"));
+    EXPECT_FALSE(dictionary->Remove("a"));
+    dictionary->Set("e", fw::PlistValue::NewString("set e"));
+    EXPECT_TRUE(dictionary->Remove("c"));
+    dictionary->Set("a", fw::PlistValue::NewString("back a"));
+
+    std::vector<std::string> order;
+    for (int64_t i = 0; i < dictionary->DictCount(); ++i) {
+        const std::string key = dictionary->KeyAt(i)->Str();
+        order.push_back(key);
+        ASSERT_TRUE(dictionary->Lookup(key)) << key;
+        EXPECT_TRUE(dictionary->Lookup(key)->Equals(*dictionary->ValueAt(i))) << key;
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "d", "e", "a"}));
+    EXPECT_EQ(dictionary->Lookup("b")->Str(), "first b") << "adding a present key keeps the first";
+    EXPECT_EQ(dictionary->Lookup("a")->Str(), "back a");
+    EXPECT_FALSE(dictionary->Lookup("c"));
+}
+
+// Reading took time in the square of the keys (40,000 keys: 34 s); it is linear now, and even
+// a debug build on a loaded machine stays far below the old figure.
+TEST(PlistDictionaryTest, ReadingManyKeysTakesLinearTime) {
+    std::string body;
+    for (int k = 0; k < 40000; ++k)
+        body +=
+            "<key>Key" + std::to_string(k) + "</key><integer>" + std::to_string(k) + "</integer>";
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>" + body +
+        "</dict></plist>";
+    const auto start = std::chrono::steady_clock::now();
+    const fw::PlistValueRef root = fw::PlistXml::Read(document);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->DictCount(), 40000);
+    EXPECT_EQ(root->Lookup("Key39999")->IntegerValue(), 39999);
+    EXPECT_LT(took, std::chrono::seconds(8));
 }
 
 }  // namespace

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <limits>
+#include <random>
 #include <thread>
 
 #include "fw/PlistXml.h"
@@ -24,9 +31,15 @@ constexpr const char* kHost = Preferences::kAnyHost;
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override { Preferences::ResetForTesting(); }
+    void SetUp() override {
+        Preferences::ResetForTesting();
+        Preferences::SetProblemReporter(
+            [this](const Preferences::Problem& problem) { problems_.push_back(problem); });
+    }
     void TearDown() override {
+        Preferences::SetProblemReporter(nullptr);
         Preferences::SetWriteFailureForTesting(false);
+        Preferences::SetReadFailureForTesting(0);
         Preferences::ResetForTesting();
     }
 
@@ -58,6 +71,7 @@ protected:
 
     testsupport::TempHome home_;
     Preferences prefs_;
+    std::vector<Preferences::Problem> problems_;
 };
 
 PlistValueRef Dict(std::initializer_list<std::pair<std::string, PlistValueRef>> entries) {
@@ -188,15 +202,194 @@ TEST_F(PreferencesTest, BadFilesReadEmptyLogOnceAndAreReplacedByTheNextWrite) {
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_NE(log.Lines()[0].find(File().string()), std::string::npos) << log.Lines()[0];
         EXPECT_EQ(testsupport::ReadFile(File()), bytes);
+        // Kept beside itself before anything may replace it, and the user is told where.
+        fs::path kept = File();
+        kept += ".unreadable";
+        EXPECT_EQ(testsupport::ReadFile(kept), bytes);
+        ASSERT_EQ(problems_.size(), 1u);
+        EXPECT_EQ(problems_[0].kind, Preferences::Problem::Kind::Corrupt);
+        EXPECT_EQ(problems_[0].keptCopy, kept);
+        EXPECT_TRUE(problems_[0].atStart);
 
         Set("New", PlistValue::NewBoolean(true));
         ASSERT_TRUE(Sync());
         const PlistValueRef written = fw::PlistXml::Read(testsupport::ReadFile(File()));
         ASSERT_TRUE(written);
         EXPECT_TRUE(written->Equals(*Dict({{"New", PlistValue::NewBoolean(true)}})));
-        EXPECT_TRUE(StrayFiles().empty());
+        EXPECT_EQ(StrayFiles(), std::vector<std::string>{kept.filename().string()});
         EXPECT_EQ(log.Lines().size(), 1u);
+        fs::remove(kept);
+        problems_.clear();
     }
+}
+
+TEST_F(PreferencesTest, EachBrokenFileGetsACopyOfItsOwnWithTheNextFreeNumber) {
+    fs::path first = File();
+    first += ".unreadable";
+    testsupport::WriteFile(first, "an older copy");
+    testsupport::WriteFile(File(), "broken once");
+    Get("Key");
+    testsupport::WriteFile(File(), "broken twice, differently");
+    Get("Key");
+    fs::path second = File(), third = File();
+    second += ".unreadable-2";
+    third += ".unreadable-3";
+    EXPECT_EQ(testsupport::ReadFile(first), "an older copy");
+    EXPECT_EQ(testsupport::ReadFile(second), "broken once");
+    EXPECT_EQ(testsupport::ReadFile(third), "broken twice, differently");
+    ASSERT_EQ(problems_.size(), 2u);
+    EXPECT_EQ(problems_[1].keptCopy, third);
+}
+
+TEST_F(PreferencesTest, AFileBrokenWhileRunningIsKeptAsideAndTheSettingsHeldAreSaved) {
+    testsupport::WriteFile(
+        File(), PlistFile("<dict><key>Proxy</key><string>on</string><key>Key</key><string>old"
+                          "</string></dict>"));
+    EXPECT_EQ(StrOf(Get("Proxy")), "on");
+    const std::string broken =
+        PlistFile("<dict><key>Proxy</key><strin>on</string><key>Key</key><string>old</string>");
+    testsupport::WriteFile(File(), broken);
+    EXPECT_EQ(StrOf(Get("Proxy")), "on") << "what was read stays in memory";
+    Set("Key", PlistValue::NewString("new"));
+    ASSERT_TRUE(Sync());
+
+    fs::path kept = File();
+    kept += ".unreadable";
+    EXPECT_EQ(testsupport::ReadFile(kept), broken);
+    ASSERT_EQ(problems_.size(), 1u);
+    EXPECT_EQ(problems_[0].kind, Preferences::Problem::Kind::Corrupt);
+    EXPECT_FALSE(problems_[0].atStart);
+    Preferences::ResetForTesting();
+    EXPECT_EQ(StrOf(Get("Proxy")), "on");
+    EXPECT_EQ(StrOf(Get("Key")), "new");
+}
+
+// The tests run as root, who may open any file, so the refusal is injected.
+TEST_F(PreferencesTest, AFileThatCannotBeReadAtTheStartIsNeverReplacedInThatRun) {
+    const std::string bytes = PlistFile("<dict><key>Key</key><string>theirs</string></dict>");
+    testsupport::WriteFile(File(), bytes);
+    Preferences::SetReadFailureForTesting(EACCES);
+    // The reporter may read the settings: it is called outside the store's lock.
+    Preferences::SetProblemReporter([this](const Preferences::Problem& problem) {
+        problems_.push_back(problem);
+        Get("Key");
+    });
+
+    EXPECT_FALSE(Get("Key")) << "the run uses the defaults";
+    Set("Key", PlistValue::NewString("mine"));
+    EXPECT_FALSE(Sync());
+    EXPECT_FALSE(Preferences::SynchronizeStandardUserDefaults());
+    EXPECT_EQ(StrOf(Get("Key")), "mine") << "the change lives on in memory";
+    Preferences::SetReadFailureForTesting(0);
+    EXPECT_FALSE(Sync()) << "still the run that could not read it";
+
+    EXPECT_EQ(testsupport::ReadFile(File()), bytes);
+    EXPECT_TRUE(StrayFiles().empty());
+    ASSERT_EQ(problems_.size(), 1u);
+    EXPECT_EQ(problems_[0].kind, Preferences::Problem::Kind::Unreadable);
+    EXPECT_EQ(problems_[0].file, File());
+    EXPECT_EQ(problems_[0].reason, "Permission denied");
+}
+
+TEST_F(PreferencesTest, AFileThatTurnsUnreadableIsLeftAloneUntilItCanBeReadAgain) {
+    testsupport::WriteFile(File(), PlistFile("<dict><key>Key</key><string>old</string></dict>"));
+    EXPECT_EQ(StrOf(Get("Key")), "old");
+    const std::string theirs = PlistFile(
+        "<dict><key>Key</key><string>old</string><key>Added</key><string>by hand</string></dict>");
+    testsupport::WriteFile(File(), theirs);
+    Preferences::SetReadFailureForTesting(EIO);
+
+    Set("Key", PlistValue::NewString("new"));
+    EXPECT_FALSE(Sync());
+    EXPECT_EQ(testsupport::ReadFile(File()), theirs);
+    ASSERT_EQ(problems_.size(), 1u);
+    EXPECT_EQ(problems_[0].reason, "Input/output error");
+
+    // Readable again: the save lays its own change over what the file holds now.
+    Preferences::SetReadFailureForTesting(0);
+    EXPECT_TRUE(Sync());
+    Preferences::ResetForTesting();
+    EXPECT_EQ(StrOf(Get("Key")), "new");
+    EXPECT_EQ(StrOf(Get("Added")), "by hand");
+}
+
+TEST_F(PreferencesTest, EachKindOfFailedSaveIsReportedOnce) {
+    Set("Key", PlistValue::NewString("stored"));
+    ASSERT_TRUE(Sync());
+    Preferences::SetWriteFailureForTesting(true);
+    for (const char* value : {"one", "two", "three"}) {
+        Set("Key", PlistValue::NewString(value));
+        EXPECT_FALSE(Sync());
+    }
+    Preferences::SetWriteFailureForTesting(false);
+    // A file where the settings folder belongs is another kind of failure.
+    testsupport::ScopedEnv config("XDG_CONFIG_HOME", (home_.Path() / "blocked").string());
+    testsupport::WriteFile(home_.Path() / "blocked" / "Orvanel", "a file, not a folder");
+    Preferences::ResetForTesting();
+    Set("Key", PlistValue::NewString("elsewhere"));
+    EXPECT_FALSE(Sync());
+    EXPECT_FALSE(Sync());
+
+    ASSERT_EQ(problems_.size(), 2u);
+    EXPECT_EQ(problems_[0].kind, Preferences::Problem::Kind::WriteFailed);
+    EXPECT_EQ(problems_[0].reason, "No space left on device");
+    EXPECT_EQ(problems_[1].kind, Preferences::Problem::Kind::WriteFailed);
+    EXPECT_EQ(problems_[1].reason, "Not a directory");
+}
+
+TEST_F(PreferencesTest, OnlyTheTemporaryFilesOfInterruptedSavesAreRemoved) {
+    fs::create_directories(Preferences::PreferencesFolder());
+    const fs::path folder = Preferences::PreferencesFolder();
+    const std::string own = ".com.example.prefs-test.plist.";
+    for (const std::string& name :
+         {own + "a1B2c3", own + "ZZZZZZ", own + "short", own + "toolong1", own + "ab-cd!",
+          std::string("com.example.prefs-test.plist.unreadable"),
+          std::string(".other.plist.a1B2c3"), std::string("notes.txt")})
+        testsupport::WriteFile(folder / name, "x");
+    fs::create_directory(folder / (own + "Folder"));
+
+    EXPECT_EQ(Preferences::RemoveInterruptedSaves(kDomain), 2);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{own + "Folder", own + "ab-cd!", own + "short",
+                                        own + "toolong1", ".other.plist.a1B2c3",
+                                        "com.example.prefs-test.plist.unreadable", "notes.txt"}));
+}
+
+// A process killed at any moment of its saves leaves the old file or the new one, whole; the
+// next start clears away what the interrupted saves left.
+TEST_F(PreferencesTest, KillsDuringSavesLeaveACompleteFileAndTheNextStartClearsTheRest) {
+    std::mt19937 random(12345);
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Preferences prefs;
+            for (int64_t n = 0;; ++n) {
+                auto list = PlistValue::NewArray();
+                for (int i = 0; i < 4000; ++i) list->Append(PlistValue::NewInteger(n));
+                prefs.SetValue("List", list, kDomain, kUser, kHost);
+                prefs.SetValue("Count", PlistValue::NewInteger(n), kDomain, kUser, kHost);
+                prefs.Synchronize(kDomain, kUser, kHost);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+
+        if (!fs::exists(File())) continue;
+        const PlistValueRef root = fw::PlistXml::Read(testsupport::ReadFile(File()));
+        ASSERT_TRUE(root) << "round " << round;
+        const PlistValueRef list = root->Lookup("List");
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->Count(), 4000);
+        EXPECT_EQ(list->Item(3999)->IntegerValue(), IntOf(root->Lookup("Count")));
+    }
+    Preferences::RemoveInterruptedSaves(kDomain);
+    EXPECT_TRUE(StrayFiles().empty());
 }
 
 TEST_F(PreferencesTest, EachNewBadContentIsLoggedOnce) {

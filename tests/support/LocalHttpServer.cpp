@@ -31,13 +31,14 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-void SendAll(int fd, const std::string& data) {
+bool SendAll(int fd, const std::string& data) {
     size_t sent = 0;
     while (sent < data.size()) {
         const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;  // the client went away; nothing more to say
+        if (n <= 0) return false;  // the client went away; nothing more to say
         sent += static_cast<size_t>(n);
     }
+    return true;
 }
 
 std::string Compose(const HttpReply& reply) {
@@ -47,7 +48,8 @@ std::string Compose(const HttpReply& reply) {
         text += name + ": " + value + "\r\n";
         hasLength = hasLength || SameName(name, "Content-Length");
     }
-    if (!hasLength) text += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+    if (!hasLength && reply.trickle.empty())
+        text += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     return text + "\r\n" + reply.body;
 }
 
@@ -181,7 +183,14 @@ void LocalHttpServer::Handle(int client) {
         return;
     }
     if (reply.closeWithoutReply) return;
-    SendAll(client, Compose(reply));
+    if (!SendAll(client, Compose(reply))) return;
+    const auto end = std::chrono::steady_clock::now() + reply.trickleFor;
+    while (!reply.trickle.empty() && std::chrono::steady_clock::now() < end) {
+        if (reply.trickleInterval.count() > 0 &&
+            ::poll(fds, 2, static_cast<int>(reply.trickleInterval.count())) != 0)
+            return;
+        if (!SendAll(client, reply.trickle)) return;
+    }
     ::shutdown(client, SHUT_WR);
 }
 

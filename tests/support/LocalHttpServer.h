@@ -24,6 +24,12 @@ struct HttpReply {
     std::string body;
     std::chrono::milliseconds delay{0};  // waited after the request was read
     bool closeWithoutReply = false;
+    // A body without end: after the head and `body`, this text again and again, one every
+    // `trickleInterval` (0: as fast as the client takes it), until the client goes away or
+    // `trickleFor` has passed. Such a reply announces no length.
+    std::string trickle = {};
+    std::chrono::milliseconds trickleInterval{0};
+    std::chrono::milliseconds trickleFor{20000};
 };
 
 struct HttpRequest {

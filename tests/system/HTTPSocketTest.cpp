@@ -625,6 +625,62 @@ TEST_F(HTTPSocketTest, SynchronousFormsGiveUpAtTheirTimeOut) {
     EXPECT_EQ(socket.LastErrorCode(), Code::kTransferBase + 28);
 }
 
+TEST_F(HTTPSocketTest, HostileRepliesEndInOneErrorWithinTheLimitsAndTheNextRequestWorks) {
+    HttpReply endless = Reply(200, "");
+    endless.trickle = std::string(64 * 1024, 'x');
+    HttpReply silent = Reply(200, "never sent");
+    silent.delay = 20s;
+    HttpReply crawling = Reply(200, "");
+    crawling.trickle = "x";
+    crawling.trickleInterval = 1s;
+    server_.SetReply("/endless", endless);
+    server_.SetReply("/silent", silent);
+    server_.SetReply("/crawl", crawling);
+    server_.SetReply("/ok", Reply(200, "fine"));
+    testsupport::TempDir dir;
+    const fw::FolderItemRef file = fw::FolderItem::Make(dir.Path() / "download");
+    constexpr int64_t kPageCap = 1 << 20;
+    constexpr int64_t kFileCap = 3 << 20;
+
+    struct Case {
+        const char* path;
+        bool toFile;
+        int64_t error;
+    };
+    const Case cases[] = {
+        {"/endless", false, Code::kReplyTooLarge}, {"/endless", true, Code::kReplyTooLarge},
+        {"/silent", false, Code::kTimedOut},       {"/silent", true, Code::kTimedOut},
+        {"/crawl", false, Code::kTimedOut},        {"/crawl", true, Code::kTimedOut},
+    };
+    HTTPSocketTVX socket;
+    socket.SetLowSpeedLimit(100, 2);
+    socket.SetMaximumPageBytes(kPageCap);
+    socket.SetMaximumFileBytes(kFileCap);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.toFile ? " to a file" : " as a page"));
+        Recorder record(socket);
+        QElapsedTimer clock;
+        clock.start();
+        if (c.toFile)
+            socket.Get(server_.Url(c.path), file);
+        else
+            socket.Get(server_.Url(c.path));
+        ASSERT_TRUE(WaitUntil([&] { return record.Ended(); }, 15s));
+        EXPECT_LT(clock.elapsed(), 8000);
+        EXPECT_FALSE(WaitUntil([&] { return record.finals > 1; }, 200ms));
+        EXPECT_EQ(record.error, c.error);
+        EXPECT_LE(record.received, c.toFile ? kFileCap : kPageCap);
+        if (c.toFile) {
+            EXPECT_LE(static_cast<int64_t>(std::filesystem::file_size(file->Path())), kFileCap);
+        }
+
+        Recorder next(socket);
+        socket.Get(server_.Url("/ok"));
+        ASSERT_TRUE(WaitUntil([&] { return next.Ended(); }));
+        EXPECT_EQ(next.content, "fine");
+    }
+}
+
 TEST_F(HTTPSocketTest, ASlowServerDoesNotHoldUpTheEventLoop) {
     HttpReply slow = Reply(200, "worth the wait");
     slow.delay = 600ms;

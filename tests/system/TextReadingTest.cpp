@@ -51,6 +51,10 @@ TEST_F(TextReadingTest, MarksAndGuessesLabelTheText) {
     };
     const std::vector<Case> cases = {
         {"UTF-8 mark", Bytes({0xEF, 0xBB, 0xBF, 0x41, 0x42}), "UTF-8", "AB", "AB"},
+        {"UTF-8 mark over Windows-1252 text", Bytes({0xEF, 0xBB, 0xBF, 0x93, 0x41, 0x94}), "UTF-8",
+         Bytes({0x93, 0x41, 0x94}),
+         "\xE2\x80\x9C"
+         "A\xE2\x80\x9D"},
         {"UTF-16LE mark", Bytes({0xFF, 0xFE, 0x41, 0, 0x42, 0}), "UTF-16LE",
          Bytes({0x41, 0, 0x42, 0}), "AB"},
         {"UTF-16BE mark", Bytes({0xFE, 0xFF, 0, 0x41}), "UTF-16BE", Bytes({0, 0x41}), "A"},

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "fw/PosixFile.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -246,32 +248,15 @@ std::string EntryText(const std::string& displayName, const fs::path& executable
     return text;
 }
 
-int WriteAll(int fd, const std::string& bytes) {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        written += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 // A complete, synced temporary file in the folder; its name never ends in ".desktop", so a
 // leftover is never taken for an entry.
 int WriteTempFile(const fs::path& folder, const std::string& baseName, const std::string& bytes,
                   fs::path& tempFile) {
-    std::string pattern = (folder / ("." + baseName + "-XXXXXX")).string();
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
-    int error = WriteAll(fd, bytes);
-    if (error == 0 && fchmod(fd, 0644) != 0) error = errno;
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error != 0)
-        unlink(pattern.c_str());
-    else
-        tempFile = pattern;
+    fw::PosixFile::TempFile temp;
+    const int error = fw::PosixFile::WriteTempFile(
+        folder, "." + baseName + "-", bytes,
+        [](int fd) { return fchmod(fd, 0644) == 0 ? 0 : errno; }, temp);
+    if (error == 0) tempFile = temp.path;
     return error;
 }
 
@@ -283,13 +268,6 @@ int MoveToFreeName(const fs::path& from, const fs::path& to) {
     if (link(from.c_str(), to.c_str()) != 0) return errno;
     unlink(from.c_str());
     return 0;
-}
-
-void SyncFolder(const fs::path& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
 }
 
 // Publishes the temporary file as <base>.desktop, or <base>-2.desktop ... when that is taken.
@@ -304,7 +282,7 @@ int PublishEntry(const fs::path& folder, const std::string& baseName, const fs::
     if (error != 0)
         unlink(tempFile.c_str());
     else
-        SyncFolder(folder);
+        fw::PosixFile::SyncFolder(folder);
     return error;
 }
 
@@ -379,7 +357,9 @@ namespace {
 int gRemoveFailure = 0;
 }
 
-void LoginItems::SetRemoveFailureForTesting(int error) { gRemoveFailure = error; }
+void LoginItems::SetRemoveFailureForTesting(int error) {
+    gRemoveFailure = error;
+}
 
 void LoginItems::Remove(const LoginItem& entry) {
     if (gRemoveFailure != 0) {

@@ -13,10 +13,13 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "fw/Exceptions.h"
 #include "fw/PlistXml.h"
+#include "fw/PosixFile.h"
 #include "fw/System.h"
 
 namespace platform {
@@ -50,10 +53,20 @@ struct Domain {
     PlistValueRef values = PlistValue::NewDictionary();
     bool loaded = false;
     bool dirty = false;
+    // The keys set or removed since the last write: they are laid over the file's content when
+    // another process changed the file meanwhile.
+    std::set<std::string> pending;
     // The global domain is read only: a change asked of it is dropped and its next synchronise
     // reports the failure instead of a success that never happened.
     bool refusedWrite = false;
+    // The version of the file that was last read whole or kept aside: only that version may be
+    // replaced without looking at the file again.
     FileStamp stamp;
+    // Why the file may not be replaced now (it exists but cannot be read); empty when it may.
+    std::string unreadable;
+    // The first read of the run failed: the domain runs on defaults and never writes, so that the
+    // user's file outlives the run untouched.
+    bool neverRead = false;
     // The bad content last reported, so that rereading the same broken file stays quiet.
     std::optional<size_t> reportedBadContent;
 };
@@ -61,6 +74,36 @@ struct Domain {
 std::mutex gMutex;
 std::map<std::string, Domain> gDomains;
 std::atomic<bool> gWriteFails{false};
+std::atomic<int> gReadFailure{0};
+
+// Problems found under the lock wait here until the lock is released, so that a reporter that
+// shows a window (and runs events) can never re-enter the domains while they are locked.
+std::mutex gReportMutex;
+std::function<void(const Preferences::Problem&)> gReporter;
+std::vector<Preferences::Problem> gQueuedProblems;
+std::set<std::pair<int, std::string>> gReportedOnce;
+
+void QueueProblem(Preferences::Problem problem, bool once) {
+    std::lock_guard<std::mutex> lock(gReportMutex);
+    if (once && !gReportedOnce.emplace(static_cast<int>(problem.kind), problem.reason).second)
+        return;
+    gQueuedProblems.push_back(std::move(problem));
+}
+
+// Declared before the domains' lock guard, so it runs after the lock is released.
+struct ProblemDelivery {
+    ~ProblemDelivery() {
+        std::vector<Preferences::Problem> problems;
+        std::function<void(const Preferences::Problem&)> reporter;
+        {
+            std::lock_guard<std::mutex> lock(gReportMutex);
+            problems.swap(gQueuedProblems);
+            reporter = gReporter;
+        }
+        if (!reporter) return;
+        for (const Preferences::Problem& problem : problems) reporter(problem);
+    }
+};
 
 bool IsGlobal(const std::string& applicationId) {
     return applicationId.empty() || applicationId == Preferences::kAnyApplication ||
@@ -107,7 +150,7 @@ PlistValueRef DeepCopy(const PlistValueRef& value) {
 std::optional<FileStamp> CurrentStamp(const fs::path& file) {
     struct stat info {};
     if (stat(file.c_str(), &info) != 0)
-        return errno == ENOENT ? FileStamp{} : std::optional<FileStamp>();
+        return errno == ENOENT || errno == ENOTDIR ? FileStamp{} : std::optional<FileStamp>();
     return FileStamp::Of(info);
 }
 
@@ -117,11 +160,24 @@ struct FileContent {
     std::string error;  // why the file could not be read; empty when it was read or is missing
 };
 
+int OpenForReading(const fs::path& file) {
+    if (const int injected = gReadFailure; injected != 0) {
+        struct stat info {};
+        if (stat(file.c_str(), &info) == 0) {
+            errno = injected;
+            return -1;
+        }
+    }
+    return open(file.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 FileContent ReadContent(const fs::path& file) {
     FileContent content;
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(file);
     if (fd < 0) {
-        if (errno != ENOENT) content.error = std::strerror(errno);
+        // A file in the folder's place means the domain file cannot exist: it is missing.
+        if (errno != ENOENT && errno != ENOTDIR) content.error = std::strerror(errno);
+        if (const auto stamp = CurrentStamp(file)) content.stamp = *stamp;
         return content;
     }
     struct stat info {};
@@ -142,13 +198,9 @@ FileContent ReadContent(const fs::path& file) {
     return content;
 }
 
-// The dictionary that the file holds, or the reason why it holds none.
-PlistValueRef ParseDomain(const FileContent& content, std::string& problem) {
-    if (!content.error.empty()) {
-        problem = content.error;
-        return nullptr;
-    }
-    const PlistValueRef root = fw::PlistXml::Read(content.bytes, &problem);
+// The dictionary that the content holds, or the reason why it holds none.
+PlistValueRef ParseDomain(const std::string& bytes, std::string& problem) {
+    const PlistValueRef root = fw::PlistXml::Read(bytes, &problem);
     if (root && root->GetType() != PlistValue::Type::Dictionary) {
         problem = "its root is not a dictionary";
         return nullptr;
@@ -156,34 +208,84 @@ PlistValueRef ParseDomain(const FileContent& content, std::string& problem) {
     return root;
 }
 
-void ReportBadFile(const fs::path& file, const FileContent& content, const std::string& problem,
-                   Domain& domain) {
-    const size_t fingerprint = std::hash<std::string>{}(problem + '\n' + content.bytes);
-    if (domain.reportedBadContent == fingerprint) return;
-    domain.reportedBadContent = fingerprint;
-    fw::System::DebugLog("Preferences file \"" + file.string() + "\" is not readable (" + problem +
-                         "); its settings read as empty.");
+// Writes the bytes to a new file beside the original: "<file>.unreadable", or
+// "<file>.unreadable-2" ... when that name is taken. Never replaces anything.
+int KeepAside(const fs::path& file, const std::string& bytes, fs::path& copy) {
+    for (int n = 1; n < 1000; ++n) {
+        copy = file;
+        copy += n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n);
+        const int fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return errno;
+        int error = fw::PosixFile::WriteAll(fd, bytes);
+        if (error == 0 && fsync(fd) != 0) error = errno;
+        if (close(fd) != 0 && error == 0) error = errno;
+        if (error != 0) unlink(copy.c_str());
+        return error != 0 ? error : fw::PosixFile::SyncFolder(file.parent_path());
+    }
+    return EEXIST;
 }
 
-// A file that is missing or bad reads as an empty domain; it is left as it is until the next
-// write replaces it.
+void MarkUnreadable(const fs::path& file, const std::string& reason, Domain& domain) {
+    domain.unreadable = reason;
+    if (domain.reportedBadContent != std::hash<std::string>{}(reason)) {
+        domain.reportedBadContent = std::hash<std::string>{}(reason);
+        fw::System::DebugLog("Preferences file \"" + file.string() + "\" could not be read (" +
+                             reason + "); it is left as it is and nothing is saved to it.");
+    }
+    QueueProblem({Preferences::Problem::Kind::Unreadable, file, reason, {}}, true);
+}
+
+// A file whose content cannot be understood is kept beside itself before anything replaces it;
+// false when that copy could not be made, and then the file must not be replaced.
+bool KeepBadContent(const fs::path& file, const FileContent& content, const std::string& problem,
+                    bool atStart, Domain& domain) {
+    const size_t fingerprint = std::hash<std::string>{}(problem + '\n' + content.bytes);
+    if (domain.reportedBadContent == fingerprint) return true;
+    fs::path copy;
+    if (const int error = KeepAside(file, content.bytes, copy); error != 0) {
+        MarkUnreadable(file, problem + "; a copy could not be kept: " + std::strerror(error),
+                       domain);
+        return false;
+    }
+    domain.reportedBadContent = fingerprint;
+    fw::System::DebugLog("Preferences file \"" + file.string() + "\" is not readable (" + problem +
+                         "); it was kept as \"" + copy.string() + "\".");
+    QueueProblem({Preferences::Problem::Kind::Corrupt, file, problem, copy, atStart}, false);
+    return true;
+}
+
+// Reads the file into the domain. A missing file is an empty domain. A file that cannot be read,
+// or whose bad content could not be kept, bars writing; the values stay as they were (the
+// defaults at the first read). Bad content that was kept aside reads as empty at the first read
+// and leaves the values in memory later, so the next write stores what the run knows.
 void LoadDomain(const std::string& name, Domain& domain) {
     const fs::path file = Preferences::DomainFile(name);
     const FileContent content = ReadContent(file);
+    const bool first = !domain.loaded;
     domain.loaded = true;
+    if (!content.error.empty()) {
+        domain.stamp = content.stamp;
+        domain.neverRead = domain.neverRead || first;
+        MarkUnreadable(file, content.error, domain);
+        return;
+    }
+    // A run that started without its file keeps the reason it may not write.
+    if (!domain.neverRead) domain.unreadable.clear();
     domain.stamp = content.stamp;
-    domain.values = PlistValue::NewDictionary();
-    if (!content.stamp.exists && content.error.empty()) {
+    if (!content.stamp.exists) {
+        domain.values = PlistValue::NewDictionary();
         domain.reportedBadContent.reset();
         return;
     }
     std::string problem;
-    if (const PlistValueRef root = ParseDomain(content, problem)) {
+    if (const PlistValueRef root = ParseDomain(content.bytes, problem)) {
         domain.values = root;
         domain.reportedBadContent.reset();
         return;
     }
-    ReportBadFile(file, content, problem, domain);
+    if (!KeepBadContent(file, content, problem, first, domain)) return;
+    if (first) domain.values = PlistValue::NewDictionary();
 }
 
 // The cached domain, first read again when another process changed its file and this one has
@@ -196,77 +298,84 @@ Domain& FreshDomain(const std::string& name) {
     return domain;
 }
 
+void MarkChanged(Domain& domain, const std::string& key) {
+    domain.dirty = true;
+    domain.pending.insert(key);
+}
+
 // ---- Writing ----
 
 bool MakeFolder(const fs::path& folder) {
     struct stat info {};
-    if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    if (stat(folder.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
     if (folder.has_parent_path() && folder.parent_path() != folder &&
         !MakeFolder(folder.parent_path()))
         return false;
     return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    if (gWriteFails) {
-        errno = ENOSPC;
+// The replacement keeps the permissions of the file it replaces (a user who made it readable by
+// a group keeps that); owner and group follow when the process may set them.
+int KeepAccess(int fd, const fs::path& file) {
+    if (gWriteFails) return ENOSPC;
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    // A user may not give a file away; the permission bits carry over all the same.
+    if (fchown(fd, info.st_uid, info.st_gid) != 0 && errno != EPERM) return errno;
+    return fchmod(fd, info.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// The file as it is now may be replaced: it is the version last read or kept aside, it is gone,
+// or it is read again now and the pending keys are laid over what it holds.
+bool MayReplace(const fs::path& file, Domain& domain) {
+    if (domain.neverRead) {
+        MarkUnreadable(file, domain.unreadable, domain);
         return false;
     }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        written += static_cast<size_t>(count);
+    if (domain.unreadable.empty() && CurrentStamp(file) == domain.stamp) return true;
+    const FileContent content = ReadContent(file);
+    if (!content.error.empty()) {
+        domain.stamp = content.stamp;
+        MarkUnreadable(file, content.error, domain);
+        return false;
     }
+    domain.unreadable.clear();
+    domain.stamp = content.stamp;
+    if (!content.stamp.exists) return true;
+    std::string problem;
+    const PlistValueRef theirs = ParseDomain(content.bytes, problem);
+    if (!theirs) return KeepBadContent(file, content, problem, false, domain);
+    for (const std::string& key : domain.pending) {
+        if (const PlistValueRef mine = domain.values->Lookup(key))
+            theirs->Set(key, mine);
+        else
+            theirs->Remove(key);
+    }
+    domain.values = theirs;
     return true;
 }
 
-// The replacement keeps the permissions of the file it replaces (a user who made it readable by
-// a group keeps that); owner and group follow when the process may set them.
-bool KeepAccess(int fd, const fs::path& file) {
-    struct stat info {};
-    if (stat(file.c_str(), &info) != 0) return errno == ENOENT;
-    // A user may not give a file away; the permission bits carry over all the same.
-    if (fchown(fd, info.st_uid, info.st_gid) != 0 && errno != EPERM) return false;
-    return fchmod(fd, info.st_mode & 07777) == 0;
-}
-
-bool SyncFolder(const fs::path& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = fsync(fd) == 0 || errno == EINVAL;
-    close(fd);
-    return synced;
-}
-
-// Readers see the old file or the new one, never a part: the content goes to a new file beside
-// it (created exclusively, private until it takes over the old file's permissions), reaches the
-// disk, and is renamed over the old one. A failure leaves the old file and no temporary file.
-bool WriteAtomically(const fs::path& file, const std::string& bytes, FileStamp& stamp) {
-    const fs::path folder = file.parent_path();
-    if (!MakeFolder(folder)) return false;
-    std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    const bool written =
-        WriteAll(fd, bytes) && fsync(fd) == 0 && KeepAccess(fd, file) && fstat(fd, &info) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || rename(temporary.c_str(), file.c_str()) != 0) {
-        unlink(temporary.c_str());
+bool WriteDomain(const std::string& name, Domain& domain) {
+    const fs::path file = Preferences::DomainFile(name);
+    if (!MayReplace(file, domain)) return false;
+    struct stat written {};
+    const int error = MakeFolder(file.parent_path())
+                          ? fw::PosixFile::ReplaceAtomically(
+                                file, fw::PlistXml::Write(domain.values),
+                                [&file](int fd) { return KeepAccess(fd, file); }, &written)
+                          : errno;
+    if (error != 0) {
+        QueueProblem({Preferences::Problem::Kind::WriteFailed, file, std::strerror(error), {}},
+                     true);
         return false;
     }
-    stamp = FileStamp::Of(info);
-    return SyncFolder(folder);
-}
-
-bool WriteDomain(const std::string& name, Domain& domain) {
-    FileStamp stamp;
-    if (!WriteAtomically(Preferences::DomainFile(name), fw::PlistXml::Write(domain.values), stamp))
-        return false;
-    domain.stamp = stamp;
+    domain.stamp = FileStamp::Of(written);
     domain.dirty = false;
+    domain.pending.clear();
     return true;
 }
 
@@ -274,6 +383,7 @@ bool WriteDomain(const std::string& name, Domain& domain) {
 
 PlistValueRef Preferences::CopyValue(const std::string& key, const std::string& applicationId,
                                      const std::string& user, const std::string& host) {
+    const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
     const std::string name = DomainName(applicationId);
     const PlistValueRef value = FreshDomain(name).values->Lookup(key);
@@ -288,6 +398,7 @@ PlistValueRef Preferences::CopyValue(const std::string& key, const std::string& 
 void Preferences::SetValue(const std::string& key, const PlistValueRef& value,
                            const std::string& applicationId, const std::string& user,
                            const std::string& host) {
+    const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
     const std::string name = DomainName(applicationId);
     Domain& domain = FreshDomain(name);
@@ -299,7 +410,7 @@ void Preferences::SetValue(const std::string& key, const PlistValueRef& value,
         domain.values->Set(key, DeepCopy(value));
     else
         domain.values->Remove(key);
-    domain.dirty = true;
+    MarkChanged(domain, key);
 }
 
 void Preferences::SetMultiple(const PlistValueRef& keysToSet,
@@ -308,6 +419,7 @@ void Preferences::SetMultiple(const PlistValueRef& keysToSet,
                               const std::string& host) {
     if (keysToSet && keysToSet->GetType() != PlistValue::Type::Dictionary)
         throw fw::TypeMismatchException("The keys to set must be a dictionary.");
+    const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
     const std::string name = DomainName(applicationId);
     Domain& domain = FreshDomain(name);
@@ -317,15 +429,19 @@ void Preferences::SetMultiple(const PlistValueRef& keysToSet,
     }
     for (int64_t i = 0; keysToSet && i < keysToSet->DictCount(); ++i) {
         const PlistValueRef key = keysToSet->KeyAt(i);
-        if (key->GetType() == PlistValue::Type::String)
-            domain.values->Set(key->Str(), DeepCopy(keysToSet->ValueAt(i)));
+        if (key->GetType() != PlistValue::Type::String) continue;
+        domain.values->Set(key->Str(), DeepCopy(keysToSet->ValueAt(i)));
+        MarkChanged(domain, key->Str());
     }
-    for (const std::string& key : keysToRemove) domain.values->Remove(key);
-    domain.dirty = true;
+    for (const std::string& key : keysToRemove) {
+        domain.values->Remove(key);
+        MarkChanged(domain, key);
+    }
 }
 
 bool Preferences::Synchronize(const std::string& applicationId, const std::string& user,
                               const std::string& host) {
+    const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
     const std::string name = DomainName(applicationId);
     Domain& domain = gDomains[name];
@@ -337,6 +453,7 @@ bool Preferences::Synchronize(const std::string& applicationId, const std::strin
 }
 
 bool Preferences::SynchronizeStandardUserDefaults() {
+    const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
     bool written = true;
     for (auto& [name, domain] : gDomains)
@@ -357,9 +474,35 @@ fs::path Preferences::DomainFile(const std::string& applicationId) {
     return PreferencesFolder() / (DomainName(applicationId) + ".plist");
 }
 
+int Preferences::RemoveInterruptedSaves(const std::string& applicationId) {
+    const std::string fileName = DomainName(applicationId) + ".plist";
+    std::error_code error;
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(PreferencesFolder(), error)) {
+        if (!fw::PosixFile::IsReplacementTemporary(entry.path(), fileName)) continue;
+        if (!entry.is_regular_file(error) || error) continue;
+        if (unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+void Preferences::SetProblemReporter(std::function<void(const Problem&)> reporter) {
+    std::lock_guard<std::mutex> lock(gReportMutex);
+    gReporter = std::move(reporter);
+}
+
 void Preferences::ResetForTesting() {
-    std::lock_guard<std::mutex> lock(gMutex);
-    gDomains.clear();
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gDomains.clear();
+    }
+    std::lock_guard<std::mutex> lock(gReportMutex);
+    gQueuedProblems.clear();
+    gReportedOnce.clear();
+}
+
+void Preferences::SetReadFailureForTesting(int error) {
+    gReadFailure = error;
 }
 
 void Preferences::SetWriteFailureForTesting(bool fail) {

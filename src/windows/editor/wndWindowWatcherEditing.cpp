@@ -171,8 +171,9 @@ void wndWindowWatcher::SaveWatcher() {
         watchers.erase(watchers.begin() + position);
         watchers.insert(watchers.begin() + position, watcher.DuplicateMe());
     }
-    SetContentsChanged(false);
-    CoreAccessibility::WatcherDetailsChanged();
+    // A watcher whose save did not reach the disk stays marked as changed: the store has told
+    // the user, and the next successful save writes it.
+    if (CoreAccessibility::WatcherDetailsChanged()) SetContentsChanged(false);
 }
 
 // A title pattern still being typed in a row is part of the watcher as the user sees it.

@@ -3,6 +3,10 @@
 // the stored watchers. Its tray menu is driven with real pointer and key input.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <chrono>
@@ -43,15 +47,27 @@ protected:
         ASSERT_NE(input_, nullptr) << "the display offers no XTEST";
     }
 
-    void StartAgent(QProcess& agent) {
+    // The agent's lock lives in a runtime folder of the test's own.
+    void StartAgent(QProcess& agent, const QString& program = {}, QStringList arguments = {}) {
+        fs::create_directories(RuntimeFolder());
+        fs::permissions(RuntimeFolder(), fs::perms::owner_all);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(home_.Path().string()));
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home_.ConfigHome().string()));
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(RuntimeFolder().string()));
         environment.remove("QT_QPA_PLATFORM");
         agent.setProcessEnvironment(environment);
         agent.setProcessChannelMode(QProcess::MergedChannels);
-        agent.start(QString::fromStdString(AgentExecutable().string()), {});
+        arguments.append(QString::fromStdString(AgentExecutable().string()));
+        if (program.isEmpty())
+            agent.start(QString::fromStdString(AgentExecutable().string()), {});
+        else
+            agent.start(program, arguments);
         ASSERT_TRUE(agent.waitForStarted(5000));
+    }
+    fs::path RuntimeFolder() const { return home_.Path() / "runtime"; }
+    fs::path SettingsFile() const {
+        return home_.ConfigHome() / "Orvanel/com.tarvexsw.Orvanel.plist";
     }
 
     // SIGTERM takes the same quit road as Quit Orvanel in the tray menu.
@@ -61,9 +77,7 @@ protected:
         return agent.exitCode();
     }
 
-    std::string Settings() const {
-        return ReadFile(home_.ConfigHome() / "Orvanel/com.tarvexsw.Orvanel.plist");
-    }
+    std::string Settings() const { return ReadFile(SettingsFile()); }
 
     bool FrameAt(uint64_t window, int64_t left) {
         driver_->ProcessEvents();
@@ -179,6 +193,82 @@ TEST_F(AgentX11Test, FirstLaunchPlacesTheSampleWindowAndQuitSaves) {
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(after.find("Sample Finder Watcher", first + 1), std::string::npos)
         << "no second sample watcher";
+}
+
+TEST_F(AgentX11Test, ASecondStartHandsOverToTheFirstAndLeavesItsSettingsAlone) {
+    // The first agent's own launch checks would store their outcome while the second starts.
+    fs::create_directories(SettingsFile().parent_path());
+    WriteFile(SettingsFile(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+              "\t<key>CheckUpdatesAtStartup</key>\n\t<false/>\n"
+              "\t<key>WebNoticesCheckDisabled</key>\n\t<true/>\n</dict>\n</plist>\n");
+    QProcess first;
+    StartAgent(first);
+    ASSERT_TRUE(WaitForTrayIcon(first).has_value()) << first.readAll().toStdString();
+    EXPECT_FALSE(input_->HasClientWindow(first.processId(), "Orvanel"));
+    const std::string before = Settings();
+
+    QProcess second;
+    StartAgent(second);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_NE(second.readAll().toStdString().find("Orvanel is already running"), std::string::npos);
+    EXPECT_TRUE(driver_->WaitUntil(
+        [&] { return input_->HasClientWindow(first.processId(), "Orvanel"); }, 10s))
+        << "the first agent shows its main window";
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(Settings(), before);
+    EXPECT_EQ(Quit(first), 0);
+}
+
+TEST_F(AgentX11Test, AKilledAgentDoesNotBlockTheNextStart) {
+    QProcess killed;
+    StartAgent(killed);
+    ASSERT_TRUE(WaitForTrayIcon(killed).has_value()) << killed.readAll().toStdString();
+    ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+    ASSERT_TRUE(killed.waitForFinished(5000));
+
+    QProcess next;
+    StartAgent(next);
+    EXPECT_TRUE(WaitForTrayIcon(next).has_value()) << next.readAll().toStdString();
+    EXPECT_EQ(next.state(), QProcess::Running);
+    EXPECT_EQ(Quit(next), 0);
+}
+
+// Root may read any file, so the agent runs as an ordinary user here, on a settings file that
+// user may not read: the run works on defaults and leaves the file exactly as it was.
+TEST_F(AgentX11Test, ASettingsFileTheUserCannotReadOutlivesAStartAndAQuit) {
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root to switch";
+    constexpr uid_t kNobody = 65534;
+    std::string watchers;
+    for (int n = 0; n < 50; ++n)
+        watchers += "<dict><key>Name</key><string>W" + std::to_string(n) + "</string></dict>";
+    const std::string bytes =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>CreatedSampleWatcher</key><true/><key>FirstLaunchDone</key><true/>"
+        "<key>WatchersArray</key><array>" +
+        watchers + "</array></dict></plist>\n";
+    WriteFile(SettingsFile(), bytes);
+    fs::create_directories(RuntimeFolder());
+    for (const auto& entry : fs::recursive_directory_iterator(home_.Path()))
+        ASSERT_EQ(::chown(entry.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(home_.Path().c_str(), kNobody, kNobody), 0);
+    fs::permissions(SettingsFile(), fs::perms::none);
+
+    QProcess agent;
+    StartAgent(agent, "/usr/bin/setpriv",
+               {"--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    ASSERT_TRUE(WaitForTrayIcon(agent).has_value()) << agent.readAll().toStdString();
+    EXPECT_EQ(Quit(agent), 0);
+    const std::string output = agent.readAll().toStdString();
+    EXPECT_NE(output.find("could not be read: Permission denied"), std::string::npos) << output;
+
+    fs::permissions(SettingsFile(), fs::perms::owner_read);
+    EXPECT_EQ(ReadFile(SettingsFile()), bytes);
+    EXPECT_EQ(fs::status(SettingsFile()).permissions(), fs::perms::owner_read);
+    for (const auto& entry : fs::directory_iterator(SettingsFile().parent_path()))
+        EXPECT_EQ(entry.path(), SettingsFile()) << "nothing else was written beside it";
 }
 
 TEST_F(AgentX11Test, WithoutADisplayStartupFailsWithTheAccessibilityText) {
