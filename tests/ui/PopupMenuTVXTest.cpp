@@ -9,6 +9,7 @@
 
 #include "fw/Exceptions.h"
 #include "fw/Window.h"
+#include "support/TestPictures.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(PopupMenuTVXTest, AddsRowsWithTagsAndEscapedTexts) {
     EXPECT_EQ(icon.pixel(8, 8) & 0xFFFFFF, 0x0000FFu);
     menu->SetListIndex(1);
     menu->resize(menu->sizeHint());
-    ASSERT_TRUE(menu->grab().save("/tmp/r/popup-menu.png"));
+    testsupport::SavePicture(menu->grab(), "popup-menu.png");
 }
 
 TEST_F(PopupMenuTVXTest, SelectsByTagOrTextWithFallbacks) {

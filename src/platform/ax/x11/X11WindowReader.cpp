@@ -36,6 +36,8 @@ std::vector<uint32_t> Property::Cardinals() const {
     std::vector<uint32_t> values;
     if (format != 32) return values;
     values.resize(bytes.size() / 4);
+    // An empty vector's data() may be null, which memcpy must never be given.
+    if (values.empty()) return values;
     std::memcpy(values.data(), bytes.data(), values.size() * 4);
     return values;
 }
