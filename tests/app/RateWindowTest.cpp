@@ -181,7 +181,7 @@ TEST_F(RateWindowTest, TheDayCountIsWholeDaysOfUseCutTowardZero) {
         {SecondsAgo(23 * kHour), "0"},
         {SecondsAgo(-23 * kHour), "0"},
         {SecondsAgo(-(2 * kDay + kHour)), "-2"},
-        {SecondsAgo(-400 * kDay), "-400"},
+        {SecondsAgo(-(400 * kDay + kHour)), "-400"},
     };
     for (const auto& [firstUse, days] : cases) {
         CorePreferences::SetPrefsValue(CorePreferences::kFirstUseDateKey, firstUse);
