@@ -7,9 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --parallel "$(nproc)" --target Orvanel orvanel_x11_testclient
-agent=build/Orvanel.app/Contents/MacOS/Orvanel
+# An optimised build of its own, beside the debug build that the tests use.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-release --parallel "$(nproc)" --target Orvanel orvanel_x11_testclient
+agent=build-release/Orvanel.app/Contents/MacOS/Orvanel
 
 if [ -n "${DISPLAY:-}" ] && xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; then
   exec "$agent" "$@"
@@ -58,7 +59,7 @@ sleep 2
 # The sample watcher of a first launch acts on the windows of the application named "Finder".
 sample="$work/sample-window"
 mkfifo "$sample"
-build/tests/x11/orvanel_x11_testclient --name=finder --wm-class=finder,Finder \
+build-release/tests/x11/orvanel_x11_testclient --name=finder --wm-class=finder,Finder \
   x=600 y=500 w=300 h=200 <"$sample" >"$work/sample-window.log" 2>&1 &
 pids+=($!)
 exec 4>"$sample"

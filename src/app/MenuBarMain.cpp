@@ -30,6 +30,10 @@ std::shared_ptr<MenuBarMain> MenuBarMain::Shared() {
     return _implicitInstance;
 }
 
+void MenuBarMain::ForgetForTesting() {
+    _implicitInstance.reset();
+}
+
 MenuBarMain::MenuBarMain() {
     Untitled0();
     Untitled1();

@@ -12,6 +12,9 @@ public:
     // The one bar; the first call builds it. A failed build stores nothing, so a later call
     // builds again.
     static std::shared_ptr<MenuBarMain> Shared();
+    // Drops the bar, so that the next Shared() builds it afresh: start-up edits the bar once per
+    // process, and tests start up many times.
+    static void ForgetForTesting();
 
     MenuBarMain();
 

@@ -7,8 +7,10 @@
 #include "app/Startup.h"
 #include "core/CorePreferences.h"
 #include "engine/CoreAccessibility.h"
+#include "engine/LocalPreferences.h"
 #include "engine/TimerUpdateObserversTVX.h"
 #include "fw/Application.h"
+#include "fw/Window.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/workspace/Workspace.h"
@@ -39,6 +41,9 @@ ShellEnvironment::ShellEnvironment()
     CorePreferences::ResetForTesting();
     platform::Preferences::ResetForTesting();
     CoreAccessibility::ResetForTesting();
+    // The engine hands its list to the preferences once per process, and other fixtures swap
+    // in lists of their own.
+    LocalPreferences::SetWatcherList(&CoreAccessibility::WatcherListStore());
     Startup::ResetForTesting();
     ImageResources::ForgetAllForTesting();
     Startup::SetMessagePresenterForTesting(
@@ -47,14 +52,22 @@ ShellEnvironment::ShellEnvironment()
         [this](const std::string& text) { messages.push_back(text); });
     Startup::SetVolumeSpaceQueryForTesting([] { return Startup::VolumeSpace{1LL << 40, "Disk"}; });
     App::Current().ResetForTesting();
+    MenuBarMain::ForgetForTesting();
     App::Current().SetProcessExitForTesting([this](int status) { exitStatus = status; });
     App::Current().InstallFramework();
 }
 
 ShellEnvironment::~ShellEnvironment() {
+    // Windows that the test left open (the welcome window of a first launch, for one) would be
+    // found by the next test's look-ups.
+    for (fw::Window* window : fw::Window::OpenWindows()) {
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete window;
+    }
     StatusMenuEngine::RemoveMenu();
     App::Current().SetProcessExitForTesting(nullptr);
     App::Current().ResetForTesting();
+    MenuBarMain::ForgetForTesting();
     Startup::SetMessagePresenterForTesting(nullptr);
     SettingsProblems::SetPresenterForTesting(nullptr);
     platform::Preferences::SetProblemReporter(nullptr);

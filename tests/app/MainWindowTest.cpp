@@ -26,6 +26,7 @@
 #include "fw/MessageDialog.h"
 #include "fw/PlistXml.h"
 #include "fw/System.h"
+#include "support/TestPictures.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
@@ -461,6 +462,7 @@ TEST_F(MainWindowTest, RendersToolbarRowsAndButtonBar) {
     main->lstWatchers()->SetListIndex(1);
     QApplication::processEvents();
     const QImage image = main->grab().toImage();
+    testsupport::SavePicture(image, "main-window.png");
 
     const QPoint content = main->ContentArea()->mapTo(main, QPoint(0, 0));
     const auto darkPixels = [&](const UtilityButtonBar& segment) {

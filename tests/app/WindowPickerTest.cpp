@@ -16,6 +16,7 @@
 #include "platform/ax/fake/FakeDesktop.h"
 #include "platform/windowlist/Compositing.h"
 #include "platform/windowlist/WindowList.h"
+#include "support/TestPictures.h"
 #include "windows/editor/WindowOverlayTVX.h"
 #include "windows/editor/WindowSelectionTimer.h"
 
@@ -281,6 +282,7 @@ TEST_P(WindowOverlayLookTest, ShowsThePictureThroughTheMask) {
     EXPECT_EQ(overlay.Translucent(), compositing);
 
     const QImage shown = overlay.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    testsupport::SavePicture(shown, compositing ? "overlay-veil.png" : "overlay-edge.png");
     EXPECT_EQ(shown.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
     if (compositing) {
         EXPECT_EQ(qAlpha(shown.pixel(1, 1)), 0x77);

@@ -21,6 +21,7 @@
 #include "fw/PushButton.h"
 #include "fw/Screen.h"
 #include "fw/TextField.h"
+#include "support/TestPictures.h"
 
 namespace {
 
@@ -350,6 +351,7 @@ TEST_F(WindowTest, SampleWindowRendersMenuBarAndControls) {
     window->Show();
     QCoreApplication::processEvents();
     const QImage image = window->grab().toImage();
+    testsupport::SavePicture(image, "sample-window.png");
     const int menuHeight = window->menuBar()->height();
     ASSERT_GT(menuHeight, 0);
     EXPECT_EQ(image.height(), menuHeight + 200);

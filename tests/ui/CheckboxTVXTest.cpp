@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fw/Window.h"
+#include "support/TestPictures.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ TEST_F(CheckboxTVXTest, OneClickRaisesOneAction) {
     EXPECT_EQ(seen, std::vector<State>{State::Checked});
     box->SetCaption("Check for updates at launch");
     box->resize(box->sizeHint());
+    testsupport::SavePicture(box->grab(), "checkbox.png");
     box->SetIndeterminate();
     seen.clear();
     box->click();  // a click leaves the indeterminate state for checked

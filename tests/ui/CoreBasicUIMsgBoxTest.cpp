@@ -15,6 +15,7 @@
 #include "fw/Label.h"
 #include "fw/PushButton.h"
 #include "fw/Screen.h"
+#include "support/TestPictures.h"
 #include "ui/window/CoreBasicUI.h"
 #include "ui/window/ccMsgBox.h"
 #include "ui/window/wndMsgBox.h"
@@ -172,6 +173,7 @@ TEST_F(MsgBoxTest, WindowNeverGrowsPastTheAvailableHeightAndTheTextScrolls) {
     QApplication::processEvents();
     EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
     const QImage image = host->grab().toImage();
+    testsupport::SavePicture(image, "msgbox-scrolling.png");
     EXPECT_EQ(image.height(), host->Height() * image.devicePixelRatio());
 }
 
@@ -185,6 +187,7 @@ TEST_F(MsgBoxTest, RenderedMessageShowsIconTextAndButton) {
     host->Show();
     QApplication::processEvents();
     const QImage image = host->grab().toImage();
+    testsupport::SavePicture(image, "msgbox.png");
     QApplication::setWindowIcon(QIcon());
 
     ccMsgBox& panel = *host->ctnMsgBox();

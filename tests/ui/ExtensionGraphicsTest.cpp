@@ -5,12 +5,12 @@
 #include <QImage>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "fw/Colors.h"
 #include "fw/Exceptions.h"
 #include "fw/Picture.h"
+#include "support/TestPictures.h"
 
 namespace {
 
@@ -367,9 +367,7 @@ TEST(GraphicsSample, RendersControlsLooksToPng) {
     g.SetForeColor(RGB(255, 255, 255));
     g.DrawString("12", 119, 92);
 
-    std::filesystem::path out =
-        std::filesystem::temp_directory_path() / "orvanel-graphics-sample.png";
-    ASSERT_TRUE(sample->ToImage().save(QString::fromStdString(out.string())));
+    testsupport::SavePicture(sample->ToImage(), "graphics-sample.png");
 
     EXPECT_EQ(ColorAt(sample, 239, 0), RGB(0xF2, 0xF2, 0xF2));
     EXPECT_EQ(ColorAt(sample, 5, 22), RGB(0x44, 0x44, 0x44));

@@ -16,6 +16,7 @@
 #include "fw/System.h"
 #include "fw/Window.h"
 #include "support/TestEnv.h"
+#include "support/TestPictures.h"
 
 namespace fs = std::filesystem;
 
@@ -79,6 +80,7 @@ TEST_F(HTMLViewerTVXTest, PagesAreShownThroughPrivateFilesRemovedWithTheViewer) 
     viewer->LoadTemporaryPageTVX("");
     viewer->LoadTemporaryPageTVX("<h1>Release notes</h1><p>Third page</p>");
     EXPECT_EQ(viewer->PlainText(), "Release notes\nThird page");
+    testsupport::SavePicture(viewer->grab(), "html-viewer.png");
 
     const std::vector<fs::path> files = FilesIn(TempFolder());
     ASSERT_EQ(files.size(), 3u);

@@ -9,6 +9,7 @@
 
 #include "fw/Exceptions.h"
 #include "fw/Window.h"
+#include "support/TestPictures.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ TEST_F(PopupMenuTVXTest, AddsRowsWithTagsAndLiteralTexts) {
     EXPECT_EQ(icon.pixel(8, 8) & 0xFFFFFF, 0x0000FFu);
     menu->SetListIndex(1);
     menu->resize(menu->sizeHint());
+    testsupport::SavePicture(menu->grab(), "popup-menu.png");
 }
 
 TEST_F(PopupMenuTVXTest, SelectsByTagOrTextWithFallbacks) {

@@ -12,6 +12,7 @@
 #include "fw/Label.h"
 #include "fw/PushButton.h"
 #include "fw/TextField.h"
+#include "support/TestPictures.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/window/WindowTVX.h"
 
@@ -85,6 +86,7 @@ TEST_F(SampleWindowRenderTest, MenuBarToolbarAndControlsDrawWhereTheyBelong) {
     window->Show("", false);
     QCoreApplication::processEvents();
     const QImage image = window->grab().toImage();
+    testsupport::SavePicture(image, "sample-window-toolbar.png");
 
     const int menuBottom = window->menuBar()->geometry().bottom();
     QToolBar* view = window->toolbar->xMacToolbar->View();

@@ -3,12 +3,9 @@
 #include <QImage>
 #include <QPalette>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "SidebarListboxFixture.h"
 #include "fw/Colors.h"
-#include "support/TestEnv.h"
+#include "support/TestPictures.h"
 
 namespace {
 
@@ -30,18 +27,11 @@ QColor Rgb(uint32_t rgb) {
 
 class SidebarListboxPaintTest : public SidebarListboxFixture {
 protected:
-    // Pictures go to ORVANEL_SHOTS_DIR when it is set, so that a person can look at them.
-    std::filesystem::path ShotPath(const std::string& name) {
-        const char* dir = std::getenv("ORVANEL_SHOTS_DIR");
-        std::filesystem::path folder = dir ? std::filesystem::path(dir) : temp.Path();
-        std::filesystem::create_directories(folder);
-        return folder / name;
-    }
     QImage Render(const std::string& name) {
         QApplication::setActiveWindow(window);
         QApplication::processEvents();
         QImage image = list->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_TRUE(image.save(QString::fromStdString(ShotPath(name).string())));
+        testsupport::SavePicture(image, name);
         return image;
     }
     int ContentTop() const {
@@ -51,8 +41,6 @@ protected:
         return static_cast<int>(ContentTop() + row * list->DefaultRowHeight() +
                                 list->DefaultRowHeight() / 2);
     }
-
-    testsupport::TempDir temp;
 };
 
 // The program log's list: six headed columns, automatic row height, newest entry first.

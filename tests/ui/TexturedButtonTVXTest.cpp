@@ -11,6 +11,7 @@
 
 #include "fw/Colors.h"
 #include "fw/Window.h"
+#include "support/TestPictures.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ TEST_F(TexturedButtonTVXTest, RendersLightAndDarkFaces) {
     TexturedButtonTVX* narrow = Place(16, 23);
     narrow->SetBounds(210, 10, 16, 23);
     narrow->SetCaption("Hidden");
+    testsupport::SavePicture(window->grab(), "textured-buttons.png");
     const QImage darkFace = dark->grab().toImage();
     EXPECT_LT(qGray(darkFace.pixel(45, 4)), 80);
     EXPECT_GT(qGray(light->grab().toImage().pixel(10, 4)), 200);

@@ -15,6 +15,7 @@
 #include "fw/Colors.h"
 #include "fw/Picture.h"
 #include "fw/Window.h"
+#include "support/TestPictures.h"
 
 namespace {
 
@@ -333,6 +334,7 @@ TEST_F(UtilityButtonBarTest, RendersABarUnderAList) {
     labelled->HasBottomBorder = true;
     labelled->SetCaption("Actions");
     const QImage image = window->grab().toImage();
+    testsupport::SavePicture(image, "utility-button-bar.png");
     EXPECT_EQ(image.pixel(16, 52) & 0xFFFFFF, fw::Colors::IsDarkMode() ? 0x242424u : 0xFDFDFDu);
 }
 

@@ -246,6 +246,8 @@ TEST_F(WindowTVXTest, FullScreenWindowLeavesFullScreenBeforeItCloses) {
 
 TEST_F(WindowTVXTest, CloseRequestsDuringTheWaitAreRefusedWithoutAsking) {
     ProbeWindow* window = Make();
+    // Kept after its close so that the test can read it; the fixture deletes it.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->Show("", false);
     // The window system reports full screen but will report the exit only when told to.
     window->Interface_FullScreenEntered();
@@ -265,6 +267,7 @@ TEST_F(WindowTVXTest, CloseRequestsDuringTheWaitAreRefusedWithoutAsking) {
 TEST_F(WindowTVXTest, WaitForLeavingFullScreenHasATimeLimit) {
     FreezeClock();
     ProbeWindow* window = Make();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->Show("", false);
     window->Interface_FullScreenEntered();
     EXPECT_FALSE(window->Close());

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -57,6 +59,46 @@ std::string WindowCommand(const WindowSpec& spec) {
     return out.str();
 }
 
+// The windows on the window manager's client list, read afresh from the server. The backend
+// forgets a window as soon as it is destroyed, while the window manager may list it a moment
+// longer, and the server may meanwhile hand its id to the next client.
+std::vector<uint64_t> ManagedWindows() {
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> conn(xcb_connect(nullptr, nullptr),
+                                                                      &xcb_disconnect);
+    if (xcb_connection_has_error(conn.get()) != 0) return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn.get())).data->root;
+    const std::string name = "_NET_CLIENT_LIST";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(
+            conn.get(),
+            xcb_intern_atom(conn.get(), 1, static_cast<uint16_t>(name.size()), name.data()),
+            nullptr),
+        &free);
+    if (!atom) return {};
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> list(
+        xcb_get_property_reply(
+            conn.get(),
+            xcb_get_property(conn.get(), 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1 << 16),
+            nullptr),
+        &free);
+    if (!list || list->format != 32) return {};
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+    return {ids, ids + xcb_get_property_value_length(list.get()) / 4};
+}
+
+// Waits (bounded) until the window manager lists none of the windows that pass the filter.
+template <typename Filter>
+void WaitUntilUnlisted(DesktopDriver& driver, const std::map<uint64_t, int64_t>& owners,
+                       Filter filter) {
+    driver.WaitUntil([&] {
+        const std::vector<uint64_t> listed = ManagedWindows();
+        return std::none_of(owners.begin(), owners.end(), [&](const auto& owner) {
+            return filter(owner.second) &&
+                   std::find(listed.begin(), listed.end(), owner.first) != listed.end();
+        });
+    });
+}
+
 }  // namespace
 
 std::unique_ptr<X11DesktopDriver> X11DesktopDriver::Make() {
@@ -72,11 +114,7 @@ X11DesktopDriver::~X11DesktopDriver() {
     }
     // The server hands a new client the ids of one that has gone; wait until the window
     // manager has let go of the old windows, so that a later test cannot meet them.
-    WaitUntil([this] {
-        return std::none_of(owners_.begin(), owners_.end(), [this](const auto& owner) {
-            return desktop_->Window(owner.first).has_value();
-        });
-    });
+    WaitUntilUnlisted(*this, owners_, [](int64_t) { return true; });
 }
 
 std::string X11DesktopDriver::Ask(QProcess& client, const std::string& line) {
@@ -113,6 +151,7 @@ void X11DesktopDriver::Terminate(int64_t processId) {
     if (!it->second->waitForFinished(kAnswerTimeoutMs)) it->second->kill();
     it->second->waitForFinished(kAnswerTimeoutMs);
     clients_.erase(it);
+    WaitUntilUnlisted(*this, owners_, [processId](int64_t owner) { return owner == processId; });
     std::erase_if(owners_, [processId](const auto& owner) { return owner.second == processId; });
 }
 

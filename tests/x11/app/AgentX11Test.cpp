@@ -169,6 +169,10 @@ TEST_F(AgentX11Test, FirstLaunchPlacesTheSampleWindowAndQuitSaves) {
 
     QProcess agent;
     StartAgent(agent);
+    // The welcome window of a first launch takes the focus; the user then turns to the window.
+    ASSERT_TRUE(driver_->WaitUntil(
+        [&] { return input_->HasClientWindow(agent.processId(), "Welcome to Orvanel"); }, 15s))
+        << agent.readAll().toStdString();
     driver_->Activate(window);
     EXPECT_TRUE(driver_->WaitUntil([&] { return FrameAt(window, 11); }, std::chrono::seconds(15)))
         << agent.readAll().toStdString();
