@@ -20,25 +20,13 @@
 #include "platform/prefs/Preferences.h"
 #include "services/update/UpdateHooks.h"
 #include "support/TestEnv.h"
+#include "support/WaitUntil.h"
 
 namespace updatetest {
 
 using namespace std::chrono_literals;
 
-inline bool WaitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    if (done()) return true;
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > limit.count()) loop.quit();
-    });
-    tick.start(5);
-    loop.exec();
-    return done();
-}
+using testsupport::WaitUntil;
 
 struct Progress {
     int64_t value;

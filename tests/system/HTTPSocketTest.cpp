@@ -22,6 +22,7 @@
 #include "platform/prefs/Preferences.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
+#include "support/WaitUntil.h"
 #include "system/HTTPSocketTVX.h"
 
 namespace {
@@ -31,20 +32,7 @@ using testsupport::HttpReply;
 using testsupport::LocalHttpServer;
 namespace Code = fw::HTTPSocketError;
 
-// Runs the event loop until the condition holds or the limit has passed.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    if (done()) return true;
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > limit.count()) loop.quit();
-    });
-    tick.start(5);
-    loop.exec();
-    return done();
-}
+using testsupport::WaitUntil;
 
 HttpReply Reply(int status, std::string body, testsupport::HttpFields headers = {}) {
     HttpReply reply;

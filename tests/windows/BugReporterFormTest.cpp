@@ -32,6 +32,7 @@
 #include "services/bugreport/SystemProfile.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
+#include "support/WaitUntil.h"
 #include "system/FolderItemExtension.h"
 #include "system/HTTPSocketTVX.h"
 #include "ui/controls/CanvasTVX.h"
@@ -51,19 +52,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    if (done()) return true;
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > limit.count()) loop.quit();
-    });
-    tick.start(5);
-    loop.exec();
-    return done();
-}
+using testsupport::WaitUntil;
 
 // The texts of every message box shown while it lives, each dismissed at once.
 class MessageRecorder {

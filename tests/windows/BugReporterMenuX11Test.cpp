@@ -17,6 +17,7 @@
 #include "fw/Window.h"
 #include "services/bugreport/BugReporter.h"
 #include "support/TestEnv.h"
+#include "support/WaitUntil.h"
 #include "windows/bugreport/wndBugReporter.h"
 
 namespace {
@@ -54,18 +55,7 @@ int ClientsTitled(const std::string& title) {
     return count;
 }
 
-bool WaitUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > 10000) loop.quit();
-    });
-    tick.start(20);
-    loop.exec();
-    return done();
-}
+using testsupport::WaitUntil;
 
 TEST(BugReporterMenuX11Test, ContactSupportOpensANewContactWindowEachTime) {
     testsupport::TempHome home;
