@@ -7,15 +7,16 @@
 
 namespace testsupport {
 
-LocalTlsServer::LocalTlsServer(std::filesystem::path folder) : folder_(std::move(folder)) {
+LocalTlsServer::LocalTlsServer(std::filesystem::path folder, const std::string& subjectAltName)
+    : folder_(std::move(folder)) {
     const QString openssl = QStandardPaths::findExecutable("openssl");
     if (openssl.isEmpty()) return;
     QProcess make;
     make.setWorkingDirectory(QString::fromStdString(folder_.string()));
-    make.start(openssl,
-               {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days", "1", "-subj",
-                "/CN=orvanel test", "-addext", "subjectAltName=IP:127.0.0.1"});
+    make.start(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt",
+                         "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "key.pem", "-out",
+                         "cert.pem", "-days", "1", "-subj", "/CN=orvanel test", "-addext",
+                         QString::fromStdString("subjectAltName=" + subjectAltName)});
     if (!make.waitForFinished(20000) || make.exitCode() != 0) return;
     server_.setWorkingDirectory(QString::fromStdString(folder_.string()));
     server_.start(openssl, {"s_server", "-accept", "127.0.0.1:0", "-cert", "cert.pem", "-key",

@@ -1,6 +1,6 @@
 // A real HTTPS server for tests: openssl's s_server in its HTTP mode on 127.0.0.1, serving the
-// files of a folder, each holding a whole HTTP reply, with a certificate made for 127.0.0.1
-// that the test trusts through CertificateFile.
+// files of a folder, each holding a whole HTTP reply, with a certificate made for 127.0.0.1 (or
+// the names the test gives) that the test trusts through CertificateFile.
 #pragma once
 
 #include <QProcess>
@@ -14,8 +14,10 @@ namespace testsupport {
 
 class LocalTlsServer {
 public:
-    // Serves the files of the folder (the certificate and key are written there too).
-    explicit LocalTlsServer(std::filesystem::path folder);
+    // Serves the files of the folder (the certificate and key are written there too), with a
+    // certificate for the names given in openssl's subjectAltName form.
+    explicit LocalTlsServer(std::filesystem::path folder,
+                            const std::string& subjectAltName = "IP:127.0.0.1");
     ~LocalTlsServer();
     LocalTlsServer(const LocalTlsServer&) = delete;
     LocalTlsServer& operator=(const LocalTlsServer&) = delete;

@@ -7,9 +7,6 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -21,6 +18,7 @@
 #include "fw/FolderItem.h"
 #include "platform/prefs/Preferences.h"
 #include "support/LocalHttpServer.h"
+#include "support/LocalTlsServer.h"
 #include "support/TestEnv.h"
 #include "support/WaitUntil.h"
 #include "system/HTTPSocketTVX.h"
@@ -736,72 +734,17 @@ TEST_F(HTTPSocketTest, ConnectOpensAConnectionUntilDisconnect) {
 
 // ---- TLS, against openssl's own test server ----
 
-// openssl's s_server in its web mode: it serves the files of its folder, each holding a whole
-// HTTP reply, over TLS with a certificate made for the given names.
-class TlsServer {
-public:
-    TlsServer(const std::filesystem::path& dir, const std::string& subjectAltName) : dir_(dir) {
-        const QString openssl = QStandardPaths::findExecutable("openssl");
-        if (openssl.isEmpty()) return;
-        testsupport::WriteFile(dir / "page",
-                               "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n"
-                               "hello over tls");
-        testsupport::WriteFile(dir / "secret",
-                               "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic "
-                               "realm=\"vault\"\r\nContent-Length: 6\r\n\r\ndenied");
-        QProcess make;
-        make.setWorkingDirectory(QString::fromStdString(dir.string()));
-        make.start(openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt",
-                             "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", "key.pem", "-out",
-                             "cert.pem", "-days", "1", "-subj", "/CN=orvanel test", "-addext",
-                             QString::fromStdString("subjectAltName=" + subjectAltName)});
-        if (!make.waitForFinished(20000) || make.exitCode() != 0) return;
-        server_.setWorkingDirectory(QString::fromStdString(dir.string()));
-        server_.start(openssl, {"s_server", "-accept", "127.0.0.1:0", "-cert", "cert.pem", "-key",
-                                "key.pem", "-HTTP"});
-        ReadPort();
-    }
-    ~TlsServer() {
-        server_.kill();
-        server_.waitForFinished(5000);
-    }
-
-    bool Running() const { return port_ != 0; }
-    std::string Url(const std::string& path) const {
-        return "https://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    std::string CertificateFile() const { return (dir_ / "cert.pem").string(); }
-
-private:
-    void ReadPort() {
-        QElapsedTimer clock;
-        clock.start();
-        std::string output;
-        while (clock.elapsed() < 20000 && server_.waitForReadyRead(1000)) {
-            output += server_.readAllStandardOutput().toStdString();
-            const size_t at = output.find("ACCEPT 127.0.0.1:");
-            const size_t end = output.find('\n', at);
-            if (at != std::string::npos && end != std::string::npos) {
-                port_ = static_cast<uint16_t>(std::stoi(output.substr(at + 17, end - at - 17)));
-                return;
-            }
-        }
-    }
-
-    std::filesystem::path dir_;
-    QProcess server_;
-    uint16_t port_ = 0;
-};
-
 class HTTPSocketTlsTest : public HTTPSocketTest {
 protected:
     void StartServer(const std::string& subjectAltName) {
-        tls_ = std::make_unique<TlsServer>(dir_.Path(), subjectAltName);
+        tls_ = std::make_unique<testsupport::LocalTlsServer>(dir_.Path(), subjectAltName);
         if (!tls_->Running()) GTEST_SKIP() << "openssl cannot run a test server here";
+        tls_->Serve("page", 200, {{"Content-Type", "text/plain"}}, "hello over tls");
+        tls_->Serve("secret", 401, {{"WWW-Authenticate", "Basic realm=\"vault\""}}, "denied");
     }
 
     testsupport::TempDir dir_;
-    std::unique_ptr<TlsServer> tls_;
+    std::unique_ptr<testsupport::LocalTlsServer> tls_;
 };
 
 TEST_F(HTTPSocketTlsTest, AServerWhoseCertificateIsNotTrustedGivesAnError) {
