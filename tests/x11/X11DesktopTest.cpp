@@ -1,7 +1,8 @@
 // The X11 backend's own cases: frame arithmetic on a decorated window, settling moves and
-// resizes, windows that vanish, events read during a request, the picker queries, and the
-// application identity taken from desktop entries.
+// resizes, windows that vanish, window ids handed on to other programs, events read during a
+// request, the picker queries, and the application identity taken from desktop entries.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -370,6 +371,47 @@ TEST_F(X11DesktopTest, ObserverRegistrationChecksItsArguments) {
     Desktop().MoveWindow(window->Handle(), 90, 90);
     Desktop().WaitUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(calls, 0);
+}
+
+// The server hands the ids of a program that has ended to the next one that connects. When a
+// window closes and another program's window takes its id before the backend reads the events,
+// the new window is still announced to its program's observer as created, once.
+TEST_F(X11DesktopTest, AWindowThatTakesTheIdOfAClosedOneIsAnnouncedAsCreated) {
+    uint64_t reused = 0;
+    int64_t app = 0;
+    std::vector<std::string> created;
+    std::shared_ptr<platform::ax::Observer> observer;
+    // Whether a new client gets the ended one's ids is the server's choice: a few tries.
+    for (int attempt = 0; attempt < 5 && reused == 0; ++attempt) {
+        int64_t ending = 0;
+        const ElementRef closing = OpenWindow(ending, {.title = "Closing"});
+        ASSERT_TRUE(closing);
+        // Neither ending the program nor starting the next one lets the backend read events.
+        ::kill(static_cast<pid_t>(ending), SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        app = Desktop().Launch({"orvx11", "OrvanelX11"});
+        ASSERT_NE(app, 0);
+        created.clear();
+        observer = Ax().NewObserver();
+        ASSERT_EQ(observer->Create(app), platform::ax::kSuccess);
+        observer->SetAction(
+            [&](const ElementRef& element, const std::optional<std::string>& notification) {
+                if (notification != "AXWindowCreated") return;
+                const auto title = Ax().AttributeValue(element, platform::ax::kTitleAttribute);
+                created.push_back(title ? title->text : "(gone)");
+            });
+        ASSERT_EQ(observer->AddNotification(Ax().ApplicationElement(app), "AXWindowCreated"),
+                  platform::ax::kSuccess);
+        const uint64_t window = Desktop().CreateWindow(app, {.title = "Taking over"});
+        ASSERT_NE(window, 0u);
+        if (window == closing->Handle()) reused = window;
+    }
+    ASSERT_NE(reused, 0u) << "the server never handed a closed window's id to a new one";
+    Desktop().WaitUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_EQ(created, std::vector<std::string>{"Taking over"});
+    const auto info = Desktop().WindowList().Window(reused);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->ownerProcessId, app);
 }
 
 TEST_F(X11DesktopTest, PickerFindsTheFrontmostWindowUnderThePointer) {

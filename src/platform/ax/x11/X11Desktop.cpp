@@ -728,6 +728,14 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
         case XCB_DESTROY_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
             if (wmCheck_ && e.window == *wmCheck_) wmCheck_.reset();
+            // The server hands a destroyed window's id to later windows, also of other
+            // programs: the list is read again, and the id, if listed, taken as a new window.
+            const auto it = tracked_.find(e.window);
+            if (it != tracked_.end() &&
+                static_cast<int32_t>(event.full_sequence - it->second.listenedFrom) >= 0) {
+                it->second.destroyed = true;
+                clientListChanged_ = true;
+            }
             break;
         }
         case XCB_REPARENT_NOTIFY: {
@@ -788,8 +796,9 @@ xcb_window_t Desktop::ClientOf(xcb_window_t window) const {
 void Desktop::Track(xcb_window_t window) {
     // Listen first, so that no change between reading and listening goes unseen.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c_->Raw(), window, XCB_CW_EVENT_MASK, &mask);
     Tracked tracked;
+    tracked.listenedFrom =
+        xcb_change_window_attributes(c_->Raw(), window, XCB_CW_EVENT_MASK, &mask).sequence;
     const std::optional<FrameReading> frame = reader_.ReadFrame(window);
     if (!frame) return;
     tracked.frame = *frame;
@@ -826,7 +835,7 @@ void Desktop::RefreshClientList() {
     std::set<int64_t> closing;
     std::vector<xcb_window_t> gone;
     for (const auto& [window, tracked] : tracked_) {
-        if (fresh.contains(window)) continue;
+        if (fresh.contains(window) && !tracked.destroyed) continue;
         closing.insert(tracked.pid);
         gone.push_back(window);
     }

@@ -83,6 +83,11 @@ private:
         bool awaitingExtents = false;
         // Its creation has reached an observer (or was never due: it was there at start).
         bool announced = true;
+        // The sequence number of the request that began listening to it: a destruction told
+        // with a lower number was of an earlier window that had the same id.
+        uint32_t listenedFrom = 0;
+        // Destroyed: the id, if still listed, now names another window.
+        bool destroyed = false;
         // What was last asked of its frame (the parts asked for), for the landing.
         std::optional<FrameRect> requested;
         bool requestedMove = false, requestedResize = false;
