@@ -98,7 +98,14 @@ private:
 
 class BugReporterAgentX11Test : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(display_.Usable()); }
+    void SetUp() override {
+#ifdef __SANITIZE_ADDRESS__
+        // The fault library cannot be preloaded ahead of the sanitizer's runtime, and the
+        // sanitizer takes fatal signals for itself: the ordinary build runs these.
+        GTEST_SKIP() << "needs a build without AddressSanitizer";
+#endif
+        ASSERT_TRUE(display_.Usable());
+    }
 
     void Start(QProcess& agent, const std::string& fault) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
