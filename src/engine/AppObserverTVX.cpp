@@ -9,15 +9,12 @@ namespace {
 
 // The running application of the process, when there is one.
 ProcessInfoRef ApplicationOf(int64_t processId) {
-    ProcessInfoRef info;
-    for (const auto& app : platform::workspace::Current().RunningApplications()) {
-        if (app.processIdentifier != processId) continue;
-        info = std::make_shared<ProcessInfoTVX>();
-        info->Name = app.localizedName;
-        info->ProcessID = app.processIdentifier;
-        info->BundleID = app.bundleIdentifier;
-        break;
-    }
+    const auto app = platform::workspace::Current().RunningApplicationOf(processId);
+    if (!app) return nullptr;
+    auto info = std::make_shared<ProcessInfoTVX>();
+    info->Name = app->localizedName;
+    info->ProcessID = app->processIdentifier;
+    info->BundleID = app->bundleIdentifier;
     return info;
 }
 

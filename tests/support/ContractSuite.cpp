@@ -495,6 +495,35 @@ TEST_P(DesktopContractTest, ReportsApplicationsLaunchedAndTerminated) {
     EXPECT_TRUE(WindowsOf(Desktop(), app).empty());
 }
 
+// One application asked alone is told as the whole list tells it, through its life.
+TEST_P(DesktopContractTest, TellsOneApplicationAsTheListDoes) {
+    auto& workspace = Desktop().Workspace();
+    const auto sameAsListed = [&](int64_t pid) {
+        const auto alone = workspace.RunningApplicationOf(pid);
+        const auto listed = Running(Desktop(), pid);
+        if (!alone || !listed) return !alone && !listed;
+        return alone->processIdentifier == listed->processIdentifier &&
+               alone->bundleIdentifier == listed->bundleIdentifier &&
+               alone->localizedName == listed->localizedName &&
+               alone->executablePath == listed->executablePath;
+    };
+    const int64_t app = Desktop().Launch({"orvalone", "OrvanelContractAlone"});
+    const uint64_t window = Desktop().CreateWindow(app, {.title = "Alone"});
+    ASSERT_TRUE(Desktop().WaitUntil([&] { return Running(Desktop(), app).has_value(); }));
+    EXPECT_TRUE(sameAsListed(app));
+    EXPECT_TRUE(workspace.RunningApplicationOf(app).has_value());
+
+    Desktop().DestroyWindow(window);
+    ASSERT_TRUE(Desktop().WaitUntil([&] { return WindowsOf(Desktop(), app).empty(); }));
+    EXPECT_TRUE(sameAsListed(app));
+    EXPECT_TRUE(workspace.RunningApplicationOf(app).has_value()) << "it still runs";
+
+    Desktop().Terminate(app);
+    EXPECT_TRUE(Desktop().WaitUntil([&] { return !Running(Desktop(), app); }));
+    EXPECT_FALSE(workspace.RunningApplicationOf(app).has_value());
+    EXPECT_FALSE(workspace.RunningApplicationOf(0).has_value());
+}
+
 TEST_P(DesktopContractTest, AWindowDestroyedMidRequestGivesErrorCodes) {
     const int64_t app = Desktop().Launch({"orvgone", "OrvanelContractGone"});
     const uint64_t keep = Desktop().CreateWindow(app, {.title = "Stays"});

@@ -348,6 +348,10 @@ TEST_F(X11DesktopTest, AReadingScopeAnswersFromOneReadingOfItsWindow) {
         EXPECT_EQ(Ax().AttributeValue(otherElement, "AXTitle")->text, "Other changed");
     }
     EXPECT_EQ(Ax().AttributeValue(window, "AXTitle")->text, "Changed");
+    // The next notification's reading, once the change has been heard, is made afresh.
+    Desktop().ProcessEvents();
+    const platform::ax::ReadingScope later(Ax(), window);
+    EXPECT_EQ(Ax().AttributeValue(window, "AXTitle")->text, "Changed");
 }
 
 TEST_F(X11DesktopTest, ObserverRegistrationChecksItsArguments) {

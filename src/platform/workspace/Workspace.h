@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     // Every running application, in a stable order, asked afresh: each process from its first
     // client window until it ends, also while it has no window.
     virtual std::vector<RunningApplication> RunningApplications() = 0;
+    // The one running application of a process, as RunningApplications lists it; none when
+    // the process is not one. Cheaper than the whole list where a backend can tell one alone.
+    virtual std::optional<RunningApplication> RunningApplicationOf(int64_t processId);
     // Registers a handler for one notification name; it is called on the main thread once for
     // each such notification, for the life of the service.
     virtual void AddObserver(const std::string& name, Handler handler) = 0;

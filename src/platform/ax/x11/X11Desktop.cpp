@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/ax/x11/X11Observer.h"
 
@@ -157,7 +158,7 @@ std::optional<Value> Desktop::AttributeValue(const ElementRef& element, const st
 }
 
 void Desktop::BeginReading(const ElementRef& element) {
-    readings_.push_back({element, {}, std::nullopt});
+    readings_.push_back({element, {}, nullptr});
 }
 
 // Within a reading scope, the first request about its window reads everything the engine asks
@@ -168,13 +169,21 @@ const WindowParts* Desktop::PartsOf(xcb_window_t window) {
     if (!reading.element || reading.element->GetKind() != Element::Kind::Window ||
         reading.element->Handle() != window)
         return nullptr;
-    if (!reading.parts) {
-        const xcb_ewmh_connection_t& e = *c_->Ewmh();
-        reading.parts =
-            reader_.ReadParts(window, {e._NET_WM_STATE, e._NET_WM_WINDOW_TYPE,
-                                       XCB_ATOM_WM_TRANSIENT_FOR, e._NET_WM_ALLOWED_ACTIONS});
-    }
-    return &*reading.parts;
+    if (!reading.parts) reading.parts = ReadParts(window);
+    return reading.parts.get();
+}
+
+std::shared_ptr<const WindowParts> Desktop::ReadParts(xcb_window_t window) {
+    if (const auto recent = recentParts_.find(window); recent != recentParts_.end())
+        return recent->second;
+    const xcb_ewmh_connection_t& e = *c_->Ewmh();
+    auto parts = std::make_shared<const WindowParts>(
+        reader_.ReadParts(window, {e._NET_WM_STATE, e._NET_WM_WINDOW_TYPE,
+                                   XCB_ATOM_WM_TRANSIENT_FOR, e._NET_WM_ALLOWED_ACTIONS}));
+    if (recentParts_.empty())
+        QMetaObject::invokeMethod(c_.get(), [this] { ForgetReadings(); }, Qt::QueuedConnection);
+    recentParts_.emplace(window, parts);
+    return parts;
 }
 
 Property Desktop::PropertyOf(xcb_window_t window, xcb_atom_t atom) {
@@ -366,7 +375,9 @@ int64_t Desktop::SetFrame(const ElementRef& window, const std::optional<Value>& 
 // The request is sent and nothing waits for it: the window manager places the window when it
 // gets to it, and its events tell where the window went.
 int64_t Desktop::MoveResize(xcb_window_t window, const FrameRect& target, bool move, bool resize) {
-    if (!reader_.Exists(window)) return ax::kInvalidElement;
+    const WindowParts* parts = PartsOf(window);
+    if (parts ? !parts->exists : !reader_.Exists(window)) return ax::kInvalidElement;
+    recentParts_.erase(window);
     const auto tracked = tracked_.find(window);
     std::optional<FrameReading> frame;
     if (tracked != tracked_.end()) {
@@ -533,8 +544,9 @@ void Desktop::Watch(std::weak_ptr<X11Observer> observer) {
 // still run; and this program, with or without a window of its own.
 std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
     std::vector<int64_t> pids;
-    const auto add = [&pids](int64_t pid) {
-        if (pid > 0 && std::find(pids.begin(), pids.end(), pid) == pids.end()) pids.push_back(pid);
+    std::unordered_set<int64_t> listed;
+    const auto add = [&](int64_t pid) {
+        if (pid > 0 && listed.insert(pid).second) pids.push_back(pid);
     };
     // What the event stream has told: the windows' processes are known without asking.
     for (xcb_window_t window : stacking_) {
@@ -551,11 +563,25 @@ std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
     add(getpid());
 
     std::vector<workspace::RunningApplication> applications;
-    for (int64_t pid : pids) {
-        const Identity identity = IdentityOf(pid);
-        applications.push_back({pid, identity.bundleId, identity.name, identity.executable});
-    }
+    applications.reserve(pids.size());
+    for (int64_t pid : pids) applications.push_back(ApplicationOf(pid));
     return applications;
+}
+
+// One process alone, as the list above would have it, without going through every other.
+std::optional<workspace::RunningApplication> Desktop::RunningApplicationOf(int64_t pid) {
+    if (pid <= 0) return std::nullopt;
+    if (!HasWindows(pid) && pid != getpid()) {
+        const auto known = applications_.find(pid);
+        if (known == applications_.end() || ProcessStart(pid) != known->second)
+            return std::nullopt;
+    }
+    return ApplicationOf(pid);
+}
+
+workspace::RunningApplication Desktop::ApplicationOf(int64_t pid) {
+    const Identity identity = IdentityOf(pid);
+    return {pid, identity.bundleId, identity.name, identity.executable};
 }
 
 void Desktop::AddObserver(const std::string& name, Handler handler) {
@@ -646,7 +672,9 @@ Desktop::Identity Desktop::IdentityOf(int64_t pid) {
         return cached->second;
     std::vector<xcb_window_t> windows = WindowsOf(pid);
     Identity identity{"", ProcessName(pid), ExecutablePath(pid)};
-    if (windows.empty()) return identity;
+    // Until a process shows a window, only /proc names it, and that is kept only for this
+    // process, whose id no other can take: its first window may say more.
+    if (windows.empty()) return pid == getpid() ? identities_[pid] = identity : identity;
 
     const xcb_window_t window = windows.front();
     WindowIdentity said;
@@ -682,7 +710,7 @@ size_t Desktop::ForgetEnded() {
     size_t ended = 0;
     for (auto it = applications_.begin(); it != applications_.end();) {
         const int64_t pid = it->first;
-        if (!WindowsOf(pid).empty() || ProcessStart(pid) == it->second) {
+        if (HasWindows(pid) || ProcessStart(pid) == it->second) {
             ++it;
             continue;
         }
@@ -710,6 +738,7 @@ std::string Desktop::ExecutablePath(int64_t pid) const {
 // ---- Events ------------------------------------------------------------------------------
 
 void Desktop::OnEvent(const xcb_generic_event_t& event) {
+    ForgetReadings();
     switch (event.response_type & 0x7f) {
         case XCB_PROPERTY_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
@@ -766,6 +795,7 @@ void Desktop::OnRootProperty(xcb_atom_t atom) {
 }
 
 void Desktop::OnBatchEnd() {
+    ForgetReadings();
     if (!clientListChanged_) return;
     clientListChanged_ = false;
     RefreshClientList();
@@ -810,7 +840,17 @@ void Desktop::Track(xcb_window_t window) {
     tracked.hidden = Contains(states, c_->Ewmh()->_NET_WM_STATE_HIDDEN);
     if (gone) return;
     tracked_[window] = tracked;
+    CountWindow(tracked, +1);
     SetTopLevel(window, tracked.topLevel);
+}
+
+void Desktop::CountWindow(const Tracked& tracked, int step) {
+    WindowCount& count = windowCounts_[tracked.pid];
+    // A process's first window may name it better than /proc did.
+    if (count.windows == 0) identities_.erase(tracked.pid);
+    count.windows += step;
+    if (tracked.hidden) count.hidden += step;
+    if (count.windows == 0) windowCounts_.erase(tracked.pid);
 }
 
 void Desktop::SetTopLevel(xcb_window_t window, xcb_window_t topLevel) {
@@ -825,6 +865,7 @@ void Desktop::Untrack(xcb_window_t window) {
     const auto it = tracked_.find(window);
     if (it == tracked_.end()) return;
     if (it->second.topLevel != window) clientOfFrame_.erase(it->second.topLevel);
+    CountWindow(it->second, -1);
     tracked_.erase(it);
     CheckLandings(window, true);
 }
@@ -854,7 +895,7 @@ void Desktop::RefreshClientList() {
     }
     // An application without windows is neither hidden nor shown.
     for (int64_t pid : closing)
-        if (WindowsOf(pid).empty()) hiddenApplications_.erase(pid);
+        if (!HasWindows(pid)) hiddenApplications_.erase(pid);
 
     const size_t ended = closing.empty() ? 0 : ForgetEnded();
     for (size_t i = 0; i < ended; ++i) NotifyWorkspace(workspace::kDidTerminateApplication);
@@ -959,7 +1000,9 @@ void Desktop::RefreshHidden(xcb_window_t window) {
     if (gone || it == tracked_.end()) return;
     const bool hidden = Contains(states, c_->Ewmh()->_NET_WM_STATE_HIDDEN);
     if (hidden == it->second.hidden) return;
+    CountWindow(it->second, -1);
     it->second.hidden = hidden;
+    CountWindow(it->second, +1);
     const int64_t pid = it->second.pid;
     NotifyObservers(pid, WindowElement(window),
                     hidden ? "AXWindowMiniaturized" : "AXWindowDeminiaturized");
@@ -968,10 +1011,8 @@ void Desktop::RefreshHidden(xcb_window_t window) {
 
 // An application counts as hidden while every one of its windows is.
 bool Desktop::AllHidden(int64_t pid) const {
-    const std::vector<xcb_window_t> windows = WindowsOf(pid);
-    return pid > 0 && !windows.empty() &&
-           std::all_of(windows.begin(), windows.end(),
-                       [this](xcb_window_t window) { return tracked_.at(window).hidden; });
+    const auto count = windowCounts_.find(pid);
+    return pid > 0 && count != windowCounts_.end() && count->second.hidden == count->second.windows;
 }
 
 void Desktop::RefreshApplicationHidden(int64_t pid) {

@@ -55,6 +55,7 @@ public:
 
     // Workspace.
     std::vector<workspace::RunningApplication> RunningApplications() override;
+    std::optional<workspace::RunningApplication> RunningApplicationOf(int64_t pid) override;
     void AddObserver(const std::string& name, Handler handler) override;
 
     // Window list.
@@ -102,7 +103,7 @@ private:
     struct Reading {
         ax::ElementRef element;
         std::map<std::string, std::pair<std::optional<ax::Value>, int64_t>> values;
-        std::optional<WindowParts> parts;  // the window's reading, once made
+        std::shared_ptr<const WindowParts> parts;  // the window's reading, once made
     };
 
     explicit Desktop(std::unique_ptr<Connection> connection);
@@ -113,6 +114,8 @@ private:
     std::optional<ax::Value> WindowValue(const ax::ElementRef& window, const std::string& name,
                                          int64_t& error);
     const WindowParts* PartsOf(xcb_window_t window);
+    std::shared_ptr<const WindowParts> ReadParts(xcb_window_t window);
+    void ForgetReadings() { recentParts_.clear(); }
     Property PropertyOf(xcb_window_t window, xcb_atom_t atom);
     std::optional<ax::Value> WindowState(xcb_window_t window, xcb_atom_t state, int64_t& error);
     std::optional<ax::Value> WindowSubrole(xcb_window_t window, int64_t& error);
@@ -128,6 +131,9 @@ private:
 
     ax::ElementRef WindowElement(xcb_window_t window);
     std::vector<xcb_window_t> WindowsOf(int64_t pid) const;
+    bool HasWindows(int64_t pid) const { return windowCounts_.contains(pid); }
+    void CountWindow(const Tracked& tracked, int step);
+    workspace::RunningApplication ApplicationOf(int64_t pid);
     int64_t PidOf(xcb_window_t window);
     Identity IdentityOf(int64_t pid);
     // Notes that the process has shown a window; whether it is an application new to the
@@ -164,6 +170,12 @@ private:
     WindowReader reader_;
     DesktopEntries entries_;
     std::unordered_map<xcb_window_t, Tracked> tracked_;
+    // Per process: how many of its windows are tracked, and how many of those are hidden.
+    struct WindowCount {
+        size_t windows = 0;
+        size_t hidden = 0;
+    };
+    std::unordered_map<int64_t, WindowCount> windowCounts_;
     // The client windows bottom to top, as the last refresh found them.
     std::vector<xcb_window_t> stacking_;
     std::unordered_map<xcb_window_t, xcb_window_t> clientOfFrame_;
@@ -174,6 +186,10 @@ private:
     std::set<int64_t> handOvers_;  // processes whose unannounced windows go to a new observer
     std::vector<std::shared_ptr<Landing>> landings_;
     std::vector<Reading> readings_;  // the open reading scopes, innermost last
+    // The windows read for notifications since the last event was handled: one event often
+    // makes several notifications about one window (moved and resized; focused and main), and
+    // they share one reading. Forgotten at every event, request and turn of the event loop.
+    std::unordered_map<xcb_window_t, std::shared_ptr<const WindowParts>> recentParts_;
     std::set<int64_t> hiddenApplications_;
     std::map<int64_t, Identity> identities_;
     // The processes that have shown a client window, with their start times. Each is a running
