@@ -158,6 +158,8 @@ std::vector<ElementRef> WindowWatcherTVX::TargetWindows(const ElementRef& elemen
 
 void WindowWatcherTVX::ExamineWindow(const ElementRef& window, const std::string& app,
                                      bool answersOwnRequest) const {
+    // Every attribute below comes from one reading of the window.
+    const platform::ax::ReadingScope scope(platform::ax::Current(), window);
     WindowReading reading;
     reading.title = Text(window, platform::ax::kTitleAttribute);
     reading.role = Text(window, platform::ax::kRoleAttribute);

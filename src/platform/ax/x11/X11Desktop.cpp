@@ -89,10 +89,8 @@ void Desktop::Start() {
     RefreshSupported();
     // The desktop as it stands is the starting point: nothing is announced for it.
     stacking_ = reader_.ClientStacking();
-    for (xcb_window_t window : stacking_) {
-        Track(window);
-        if (tracked_.contains(window)) Remember(tracked_[window].pid);
-    }
+    Track(stacking_);
+    for (const auto& [window, tracked] : tracked_) Remember(tracked.pid);
     active_ = reader_.ActiveWindow();
     if (active_ != XCB_WINDOW_NONE) activePid_ = PidOf(active_);
     for (const auto& [window, tracked] : tracked_) {
@@ -697,8 +695,12 @@ Desktop::Identity Desktop::IdentityOf(int64_t pid) {
 
 bool Desktop::Remember(int64_t pid) {
     if (pid <= 0) return false;
-    const uint64_t start = ProcessStart(pid).value_or(0);
     const auto known = applications_.find(pid);
+    // Another window of a known process that has more: the same process, no need to ask /proc.
+    if (const auto count = windowCounts_.find(pid);
+        known != applications_.end() && count != windowCounts_.end() && count->second.windows > 1)
+        return false;
+    const uint64_t start = ProcessStart(pid).value_or(0);
     if (known != applications_.end() && known->second == start) return false;
     // A process that reuses the id of one that ended is another application.
     identities_.erase(pid);
@@ -823,25 +825,32 @@ xcb_window_t Desktop::ClientOf(xcb_window_t window) const {
     return frame != clientOfFrame_.end() ? frame->second : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-void Desktop::Track(xcb_window_t window) {
+// The requests for all the windows go out before the first answer is awaited: a burst of new
+// windows costs about one round trip, not several for each.
+void Desktop::Track(const std::vector<xcb_window_t>& windows) {
     // Listen first, so that no change between reading and listening goes unseen.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    Tracked tracked;
-    tracked.listenedFrom =
-        xcb_change_window_attributes(c_->Raw(), window, XCB_CW_EVENT_MASK, &mask).sequence;
-    const std::optional<FrameReading> frame = reader_.ReadFrame(window);
-    if (!frame) return;
-    tracked.frame = *frame;
-    tracked.pid = reader_.ProcessId(window);
-    tracked.topLevel = reader_.TopLevelOf(window);
-    tracked.netName = reader_.Read(window, c_->Ewmh()->_NET_WM_NAME, 4).present;
-    bool gone = false;
-    const auto states = reader_.Atoms(window, c_->Ewmh()->_NET_WM_STATE, gone);
-    tracked.hidden = Contains(states, c_->Ewmh()->_NET_WM_STATE_HIDDEN);
-    if (gone) return;
-    tracked_[window] = tracked;
-    CountWindow(tracked, +1);
-    SetTopLevel(window, tracked.topLevel);
+    std::vector<std::pair<uint32_t, WindowReader::NewWindowCookies>> asked;
+    asked.reserve(windows.size());
+    for (xcb_window_t window : windows) {
+        const uint32_t listenedFrom =
+            xcb_change_window_attributes(c_->Raw(), window, XCB_CW_EVENT_MASK, &mask).sequence;
+        asked.emplace_back(listenedFrom, reader_.AskNewWindow(window));
+    }
+    for (const auto& [listenedFrom, cookies] : asked) {
+        const std::optional<NewWindowReading> reading = reader_.TakeNewWindow(cookies);
+        if (!reading) continue;
+        Tracked tracked;
+        tracked.listenedFrom = listenedFrom;
+        tracked.frame = reading->frame;
+        tracked.pid = reading->pid;
+        tracked.topLevel = reading->topLevel;
+        tracked.netName = reading->netName;
+        tracked.hidden = Contains(reading->states, c_->Ewmh()->_NET_WM_STATE_HIDDEN);
+        tracked_[cookies.window] = tracked;
+        CountWindow(tracked, +1);
+        SetTopLevel(cookies.window, tracked.topLevel);
+    }
 }
 
 void Desktop::CountWindow(const Tracked& tracked, int step) {
@@ -872,20 +881,22 @@ void Desktop::Untrack(xcb_window_t window) {
 
 void Desktop::RefreshClientList() {
     stacking_ = reader_.ClientStacking();
-    const std::unordered_set<xcb_window_t> fresh(stacking_.begin(), stacking_.end());
+    const std::unordered_set<xcb_window_t> listed(stacking_.begin(), stacking_.end());
     std::set<int64_t> closing;
     std::vector<xcb_window_t> gone;
     for (const auto& [window, tracked] : tracked_) {
-        if (fresh.contains(window) && !tracked.destroyed) continue;
+        if (listed.contains(window) && !tracked.destroyed) continue;
         closing.insert(tracked.pid);
         gone.push_back(window);
     }
     for (xcb_window_t window : gone) Untrack(window);
+    std::vector<xcb_window_t> fresh;
+    for (xcb_window_t window : stacking_)
+        if (!tracked_.contains(window)) fresh.push_back(window);
+    Track(fresh);
     std::vector<xcb_window_t> added;
     size_t launched = 0;
-    for (xcb_window_t window : stacking_) {
-        if (tracked_.contains(window)) continue;
-        Track(window);
+    for (xcb_window_t window : fresh) {
         const auto it = tracked_.find(window);
         if (it == tracked_.end()) continue;
         it->second.announced = false;

@@ -151,7 +151,7 @@ private:
     void SetTopLevel(xcb_window_t window, xcb_window_t topLevel);
     void OnBatchEnd();
     void RefreshClientList();
-    void Track(xcb_window_t window);
+    void Track(const std::vector<xcb_window_t>& windows);
     void Announce(xcb_window_t window);
     void HandOverPending();
     void Untrack(xcb_window_t window);

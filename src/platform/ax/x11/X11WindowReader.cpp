@@ -175,37 +175,41 @@ WindowParts WindowReader::ReadParts(xcb_window_t window, const std::vector<xcb_a
     return parts;
 }
 
-int64_t WindowReader::ResourcePid(xcb_window_t window) {
-    if (!c_.HasResourceExtension()) return 0;
-    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    auto cookie = xcb_res_query_client_ids(c_.Raw(), 1, &spec);
-    XPtr<xcb_res_query_client_ids_reply_t> reply(
-        xcb_res_query_client_ids_reply(c_.Raw(), cookie, nullptr));
-    c_.ScheduleDrain();
-    if (!reply) return 0;
-    auto it = xcb_res_query_client_ids_ids_iterator(reply.get());
-    for (; it.rem > 0; xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) == 0) continue;
-        if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
-        return *xcb_res_client_id_value_value(it.data);
+WindowReader::PidCookies WindowReader::AskPid(xcb_window_t window) {
+    PidCookies cookies;
+    if (c_.HasResourceExtension()) {
+        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        cookies.resource = xcb_res_query_client_ids(c_.Raw(), 1, &spec);
     }
-    return 0;
+    cookies.claimed = Ask(window, c_.Ewmh()->_NET_WM_PID, 4);
+    cookies.machine = Ask(window, XCB_ATOM_WM_CLIENT_MACHINE, 1024);
+    return cookies;
 }
 
-int64_t WindowReader::ClaimedPid(xcb_window_t window) {
-    const auto pidCookie = Ask(window, c_.Ewmh()->_NET_WM_PID, 4);
-    const auto machineCookie = Ask(window, XCB_ATOM_WM_CLIENT_MACHINE, 1024);
-    const std::vector<uint32_t> pid = Take(pidCookie).Cardinals();
-    const Property machine = Take(machineCookie);
-    if (pid.empty()) return 0;
+int64_t WindowReader::TakePid(const PidCookies& cookies) {
+    int64_t pid = 0;
+    if (cookies.resource) {
+        XPtr<xcb_res_query_client_ids_reply_t> reply(
+            xcb_res_query_client_ids_reply(c_.Raw(), *cookies.resource, nullptr));
+        c_.ScheduleDrain();
+        auto it = reply ? xcb_res_query_client_ids_ids_iterator(reply.get())
+                        : xcb_res_client_id_value_iterator_t{};
+        for (; pid == 0 && it.rem > 0; xcb_res_client_id_value_next(&it)) {
+            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) == 0) continue;
+            if (xcb_res_client_id_value_value_length(it.data) < 1) continue;
+            pid = *xcb_res_client_id_value_value(it.data);
+        }
+    }
+    const std::vector<uint32_t> claimed = Take(cookies.claimed).Cardinals();
+    const Property machine = Take(cookies.machine);
+    if (pid > 0 || claimed.empty()) return pid;
     // A pid from another host names some unrelated process here.
     if (machine.present && Latin1ToUtf8(machine.bytes) != HostName()) return 0;
-    return pid[0];
+    return claimed[0];
 }
 
 int64_t WindowReader::ProcessId(xcb_window_t window) {
-    const int64_t pid = ResourcePid(window);
-    return pid > 0 ? pid : ClaimedPid(window);
+    return TakePid(AskPid(window));
 }
 
 std::optional<WindowClass> WindowReader::Class(xcb_window_t window) {
@@ -262,16 +266,44 @@ xcb_window_t WindowReader::WindowManagerCheck() {
 }
 
 xcb_window_t WindowReader::TopLevelOf(xcb_window_t window) {
+    return TakeTopLevel(window, xcb_query_tree(c_.Raw(), window));
+}
+
+xcb_window_t WindowReader::TakeTopLevel(xcb_window_t window, xcb_query_tree_cookie_t cookie) {
     xcb_window_t current = window;
     for (int depth = 0; depth < 16; ++depth) {
-        auto cookie = xcb_query_tree(c_.Raw(), current);
         XPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_.Raw(), cookie, nullptr));
         c_.ScheduleDrain();
         if (!tree) return XCB_WINDOW_NONE;
         if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return current;
         current = tree->parent;
+        cookie = xcb_query_tree(c_.Raw(), current);
     }
     return current;
+}
+
+WindowReader::NewWindowCookies WindowReader::AskNewWindow(xcb_window_t window) {
+    NewWindowCookies cookies;
+    cookies.window = window;
+    cookies.frame = AskFrame(window);
+    cookies.pid = AskPid(window);
+    cookies.tree = xcb_query_tree(c_.Raw(), window);
+    cookies.netName = Ask(window, c_.Ewmh()->_NET_WM_NAME, 4);
+    cookies.states = Ask(window, c_.Ewmh()->_NET_WM_STATE, 1u << 16);
+    return cookies;
+}
+
+std::optional<NewWindowReading> WindowReader::TakeNewWindow(const NewWindowCookies& cookies) {
+    NewWindowReading reading;
+    const std::optional<FrameReading> frame = TakeFrame(cookies.frame);
+    reading.pid = TakePid(cookies.pid);
+    reading.topLevel = TakeTopLevel(cookies.window, cookies.tree);
+    reading.netName = Take(cookies.netName).present;
+    const Property states = Take(cookies.states);
+    if (!frame || states.gone) return std::nullopt;
+    reading.frame = *frame;
+    reading.states = states.Cardinals();
+    return reading;
 }
 
 bool WindowReader::Pointer(int64_t& x, int64_t& y) {

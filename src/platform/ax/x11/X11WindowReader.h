@@ -2,6 +2,7 @@
 // with the requests of one reading sent together before the first reply is awaited.
 #pragma once
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -49,6 +50,15 @@ struct WindowParts {
     std::map<xcb_atom_t, Property> properties;
 };
 
+// What the desktop first needs of a window it begins to track.
+struct NewWindowReading {
+    FrameReading frame;
+    int64_t pid = 0;  // as ProcessId tells it
+    xcb_window_t topLevel = XCB_WINDOW_NONE;
+    bool netName = false;  // it has _NET_WM_NAME
+    std::vector<uint32_t> states;  // its _NET_WM_STATE
+};
+
 struct WindowClass {
     std::string instance;
     std::string className;
@@ -56,6 +66,27 @@ struct WindowClass {
 
 class WindowReader {
 public:
+    // Requests sent whose replies have not been taken yet.
+    struct FrameCookies {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+        xcb_get_property_cookie_t extents;
+        xcb_get_property_cookie_t shadows;
+    };
+    struct PidCookies {
+        std::optional<xcb_res_query_client_ids_cookie_t> resource;
+        xcb_get_property_cookie_t claimed;
+        xcb_get_property_cookie_t machine;
+    };
+    struct NewWindowCookies {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        FrameCookies frame;
+        PidCookies pid;
+        xcb_query_tree_cookie_t tree;
+        xcb_get_property_cookie_t netName;
+        xcb_get_property_cookie_t states;
+    };
+
     explicit WindowReader(Connection& connection) : c_(connection) {}
 
     bool Exists(xcb_window_t window) { return Viewable(window).has_value(); }
@@ -77,6 +108,12 @@ public:
     int64_t ProcessId(xcb_window_t window);
     std::optional<WindowClass> Class(xcb_window_t window);
 
+    // The reading of a new window in two halves, so that the requests for many windows go out
+    // together before the first reply is awaited: Ask sends them, Take (in the same order)
+    // waits for the answers; none when the window is gone.
+    NewWindowCookies AskNewWindow(xcb_window_t window);
+    std::optional<NewWindowReading> TakeNewWindow(const NewWindowCookies& cookies);
+
     // Client windows bottom to top, from the window manager's stacking list.
     std::vector<xcb_window_t> ClientStacking();
     // Client windows in the order the window manager first managed them.
@@ -91,19 +128,14 @@ public:
     bool Pointer(int64_t& x, int64_t& y);
 
 private:
-    struct FrameCookies {
-        xcb_get_geometry_cookie_t geometry;
-        xcb_translate_coordinates_cookie_t origin;
-        xcb_get_property_cookie_t extents;
-        xcb_get_property_cookie_t shadows;
-    };
     FrameCookies AskFrame(xcb_window_t window);
     std::optional<FrameReading> TakeFrame(const FrameCookies& cookies);
+    PidCookies AskPid(xcb_window_t window);
+    int64_t TakePid(const PidCookies& cookies);
+    xcb_window_t TakeTopLevel(xcb_window_t window, xcb_query_tree_cookie_t cookie);
     std::optional<std::string> TitleFrom(const Property& net, const Property& legacy);
     xcb_get_property_cookie_t Ask(xcb_window_t window, xcb_atom_t atom, uint32_t maxBytes);
     Property Take(xcb_get_property_cookie_t cookie);
-    int64_t ResourcePid(xcb_window_t window);
-    int64_t ClaimedPid(xcb_window_t window);
     std::vector<xcb_window_t> WindowList(xcb_atom_t atom);
 
     Connection& c_;
