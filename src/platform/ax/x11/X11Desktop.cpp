@@ -1,10 +1,12 @@
 #include "platform/ax/x11/X11Desktop.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -36,16 +38,22 @@ bool ProcessExists(int64_t pid) {
 // gets the same id; none once it has ended, also while it waits as a zombie to be reaped. 0
 // when /proc does not say but the process is there.
 std::optional<uint64_t> ProcessStart(int64_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(file, stat)) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    std::array<char, 1024> buffer{};
+    ssize_t length = -1;
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        length = ::read(fd, buffer.data(), buffer.size() - 1);
+        ::close(fd);
+    }
+    if (length <= 0) {
         if (ProcessExists(pid)) return 0;
         return std::nullopt;
     }
+    const std::string_view stat(buffer.data(), static_cast<size_t>(length));
     // The name in parentheses may hold blanks and parentheses; the fields follow the last ')'.
     const size_t nameEnd = stat.rfind(')');
-    if (nameEnd == std::string::npos) return 0;
-    std::istringstream fields(stat.substr(nameEnd + 1));
+    if (nameEnd == std::string_view::npos) return 0;
+    std::istringstream fields(std::string(stat.substr(nameEnd + 1)));
     std::string state;
     fields >> state;
     if (state == "Z" || state == "X") return std::nullopt;
@@ -88,8 +96,8 @@ void Desktop::Start() {
     c_->SetBatchEndHandler([this] { OnBatchEnd(); });
     RefreshSupported();
     // The desktop as it stands is the starting point: nothing is announced for it.
-    stacking_ = reader_.ClientStacking();
-    Track(stacking_);
+    clients_ = reader_.ClientList();
+    Track(clients_);
     for (const auto& [window, tracked] : tracked_) Remember(tracked.pid);
     active_ = reader_.ActiveWindow();
     if (active_ != XCB_WINDOW_NONE) activePid_ = PidOf(active_);
@@ -239,7 +247,8 @@ std::optional<Value> Desktop::ApplicationValue(int64_t pid, const std::string& n
         return std::nullopt;
     }
     std::vector<ElementRef> windows;
-    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+    const std::vector<xcb_window_t>& stacking = Stacking();
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
         const auto tracked = tracked_.find(*it);
         if (tracked != tracked_.end() && tracked->second.pid == pid)
             windows.push_back(WindowElement(*it));
@@ -547,7 +556,7 @@ std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
         if (pid > 0 && listed.insert(pid).second) pids.push_back(pid);
     };
     // What the event stream has told: the windows' processes are known without asking.
-    for (xcb_window_t window : stacking_) {
+    for (xcb_window_t window : Stacking()) {
         if (const auto it = tracked_.find(window); it != tracked_.end()) add(it->second.pid);
     }
     // A process that ended after its last window closed is noticed here; its end is told on
@@ -752,8 +761,9 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
             break;
         }
         case XCB_CONFIGURE_NOTIFY: {
+            // The client and its frame tell one move each: read once, at the end of the batch.
             const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-            if (const xcb_window_t client = ClientOf(e.window)) RefreshFrame(client);
+            if (const xcb_window_t client = ClientOf(e.window)) reconfigured_.insert(client);
             break;
         }
         case XCB_DESTROY_NOTIFY: {
@@ -765,6 +775,7 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
             if (it != tracked_.end() &&
                 static_cast<int32_t>(event.full_sequence - it->second.listenedFrom) >= 0) {
                 it->second.destroyed = true;
+                destroyedSeen_ = true;
                 clientListChanged_ = true;
             }
             break;
@@ -784,9 +795,10 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
 
 void Desktop::OnRootProperty(xcb_atom_t atom) {
     const xcb_ewmh_connection_t& e = *c_->Ewmh();
-    // One new window changes both lists: they are read once, at the end of the batch.
-    if (atom == e._NET_CLIENT_LIST_STACKING || atom == e._NET_CLIENT_LIST)
-        clientListChanged_ = true;
+    // Windows come and go with the client list, read once at the end of the batch; the
+    // stacking order, which every focus change rewrites, is read only when it is asked for.
+    if (atom == e._NET_CLIENT_LIST) clientListChanged_ = true;
+    if (atom == e._NET_CLIENT_LIST_STACKING) stackingStale_ = true;
     if (atom == e._NET_SUPPORTED) RefreshSupported();
     if (atom == e._NET_SUPPORTING_WM_CHECK) wmCheck_.reset();
     if (atom == e._NET_ACTIVE_WINDOW) {
@@ -798,9 +810,20 @@ void Desktop::OnRootProperty(xcb_atom_t atom) {
 
 void Desktop::OnBatchEnd() {
     ForgetReadings();
+    const std::unordered_set<xcb_window_t> reconfigured = std::move(reconfigured_);
+    reconfigured_.clear();
+    for (xcb_window_t window : reconfigured) RefreshFrame(window);
     if (!clientListChanged_) return;
     clientListChanged_ = false;
     RefreshClientList();
+}
+
+const std::vector<xcb_window_t>& Desktop::Stacking() {
+    if (stackingStale_) {
+        stacking_ = reader_.ClientStacking();
+        stackingStale_ = false;
+    }
+    return stacking_;
 }
 
 void Desktop::OnClientProperty(xcb_window_t window, xcb_atom_t atom, bool deleted) {
@@ -879,20 +902,31 @@ void Desktop::Untrack(xcb_window_t window) {
     CheckLandings(window, true);
 }
 
+// The client list holds the windows in the order the manager took them on, so it mostly
+// changes by new windows at its end: then nothing else needs a look.
 void Desktop::RefreshClientList() {
-    stacking_ = reader_.ClientStacking();
-    const std::unordered_set<xcb_window_t> listed(stacking_.begin(), stacking_.end());
+    std::vector<xcb_window_t> listed = reader_.ClientList();
+    const bool onlyAdded = !destroyedSeen_ && listed.size() >= clients_.size() &&
+                           std::equal(clients_.begin(), clients_.end(), listed.begin());
     std::set<int64_t> closing;
-    std::vector<xcb_window_t> gone;
-    for (const auto& [window, tracked] : tracked_) {
-        if (listed.contains(window) && !tracked.destroyed) continue;
-        closing.insert(tracked.pid);
-        gone.push_back(window);
-    }
-    for (xcb_window_t window : gone) Untrack(window);
     std::vector<xcb_window_t> fresh;
-    for (xcb_window_t window : stacking_)
-        if (!tracked_.contains(window)) fresh.push_back(window);
+    if (onlyAdded) {
+        fresh.assign(listed.begin() + static_cast<std::ptrdiff_t>(clients_.size()), listed.end());
+    } else {
+        const std::unordered_set<xcb_window_t> present(listed.begin(), listed.end());
+        std::vector<xcb_window_t> gone;
+        for (const auto& [window, tracked] : tracked_) {
+            if (present.contains(window) && !tracked.destroyed) continue;
+            closing.insert(tracked.pid);
+            gone.push_back(window);
+        }
+        for (xcb_window_t window : gone) Untrack(window);
+        for (xcb_window_t window : listed)
+            if (!tracked_.contains(window)) fresh.push_back(window);
+    }
+    destroyedSeen_ = false;
+    clients_ = std::move(listed);
+    stackingStale_ = true;
     Track(fresh);
     std::vector<xcb_window_t> added;
     size_t launched = 0;
@@ -949,7 +983,7 @@ void Desktop::HandOverPending() {
     const std::set<int64_t> pids = std::move(handOvers_);
     handOvers_.clear();
     std::vector<xcb_window_t> pending;
-    for (xcb_window_t window : stacking_) {
+    for (xcb_window_t window : Stacking()) {
         const auto it = tracked_.find(window);
         if (it != tracked_.end() && pids.contains(it->second.pid) && !it->second.announced &&
             !it->second.awaitingExtents)

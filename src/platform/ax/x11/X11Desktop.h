@@ -150,6 +150,7 @@ private:
     void OnClientProperty(xcb_window_t window, xcb_atom_t atom, bool deleted);
     void SetTopLevel(xcb_window_t window, xcb_window_t topLevel);
     void OnBatchEnd();
+    const std::vector<xcb_window_t>& Stacking();
     void RefreshClientList();
     void Track(const std::vector<xcb_window_t>& windows);
     void Announce(xcb_window_t window);
@@ -176,8 +177,13 @@ private:
         size_t hidden = 0;
     };
     std::unordered_map<int64_t, WindowCount> windowCounts_;
-    // The client windows bottom to top, as the last refresh found them.
+    // The client windows in the order the manager took them on, as last read.
+    std::vector<xcb_window_t> clients_;
+    // The client windows bottom to top, read again when asked for after the manager restacked.
     std::vector<xcb_window_t> stacking_;
+    bool stackingStale_ = true;
+    bool destroyedSeen_ = false;  // a tracked window was destroyed since the last refresh
+    std::unordered_set<xcb_window_t> reconfigured_;  // in this batch, frames to read again
     std::unordered_map<xcb_window_t, xcb_window_t> clientOfFrame_;
     bool clientListChanged_ = false;
     std::optional<xcb_window_t> wmCheck_;  // the manager's check window, once asked
