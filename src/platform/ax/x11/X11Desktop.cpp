@@ -164,36 +164,46 @@ std::optional<Value> Desktop::AttributeValue(const ElementRef& element, const st
 }
 
 void Desktop::BeginReading(const ElementRef& element) {
-    readings_.push_back({element, {}, nullptr});
+    readings_.push_back({element, {}, {}});
 }
 
 // Within a reading scope, the first request about its window reads everything the engine asks
 // of a window with one batch of requests; the later ones are answered from it.
-const WindowParts* Desktop::PartsOf(xcb_window_t window) {
+const WindowParts* Desktop::PartsOf(xcb_window_t window, Part part) {
     if (readings_.empty()) return nullptr;
     Reading& reading = readings_.back();
     if (!reading.element || reading.element->GetKind() != Element::Kind::Window ||
         reading.element->Handle() != window)
         return nullptr;
-    if (!reading.parts) reading.parts = ReadParts(window);
-    return reading.parts.get();
+    auto& parts = reading.parts[static_cast<size_t>(part)];
+    if (!parts) parts = ReadParts(window, part);
+    return parts.get();
 }
 
-std::shared_ptr<const WindowParts> Desktop::ReadParts(xcb_window_t window) {
-    if (const auto recent = recentParts_.find(window); recent != recentParts_.end())
-        return recent->second;
+std::shared_ptr<const WindowParts> Desktop::ReadParts(xcb_window_t window, Part part) {
+    ReadingParts& recent = recentParts_[window];
+    auto& parts = recent[static_cast<size_t>(part)];
+    if (parts) return parts;
     const xcb_ewmh_connection_t& e = *c_->Ewmh();
-    auto parts = std::make_shared<const WindowParts>(
-        reader_.ReadParts(window, {e._NET_WM_STATE, e._NET_WM_WINDOW_TYPE,
-                                   XCB_ATOM_WM_TRANSIENT_FOR, e._NET_WM_ALLOWED_ACTIONS}));
-    if (recentParts_.empty())
+    parts = std::make_shared<const WindowParts>(
+        part == Part::Naming
+            ? reader_.ReadParts(window, {e._NET_WM_WINDOW_TYPE, XCB_ATOM_WM_TRANSIENT_FOR}, true,
+                                false)
+            : reader_.ReadParts(window, {e._NET_WM_STATE, e._NET_WM_ALLOWED_ACTIONS}, false,
+                                true));
+    if (!forgetScheduled_) {
+        forgetScheduled_ = true;
         QMetaObject::invokeMethod(c_.get(), [this] { ForgetReadings(); }, Qt::QueuedConnection);
-    recentParts_.emplace(window, parts);
+    }
     return parts;
 }
 
 Property Desktop::PropertyOf(xcb_window_t window, xcb_atom_t atom) {
-    if (const WindowParts* parts = PartsOf(window)) {
+    const xcb_ewmh_connection_t& e = *c_->Ewmh();
+    const Part part = atom == e._NET_WM_STATE || atom == e._NET_WM_ALLOWED_ACTIONS
+                          ? Part::Placement
+                          : Part::Naming;
+    if (const WindowParts* parts = PartsOf(window, part)) {
         const auto found = parts->properties.find(atom);
         if (found != parts->properties.end()) return found->second;
     }
@@ -260,13 +270,15 @@ std::optional<Value> Desktop::WindowValue(const ElementRef& element, const std::
                                           int64_t& error) {
     const auto window = static_cast<xcb_window_t>(element->Handle());
     std::optional<Value> value;
-    const WindowParts* parts = PartsOf(window);
     if (name == ax::kRoleAttribute) {
+        const WindowParts* parts = PartsOf(window, Part::Naming);
         if (parts ? parts->exists : reader_.Exists(window)) return Value::MakeString("AXWindow");
     } else if (name == ax::kTitleAttribute) {
+        const WindowParts* parts = PartsOf(window, Part::Naming);
         if (auto title = parts ? parts->title : reader_.Title(window))
             return Value::MakeString(*title);
     } else if (name == ax::kPositionAttribute || name == ax::kSizeAttribute) {
+        const WindowParts* parts = PartsOf(window, Part::Placement);
         const std::optional<FrameRect> frame =
             parts ? (parts->frame ? std::optional<FrameRect>(parts->frame->frame) : std::nullopt)
                   : reader_.Frame(window);
@@ -382,7 +394,7 @@ int64_t Desktop::SetFrame(const ElementRef& window, const std::optional<Value>& 
 // The request is sent and nothing waits for it: the window manager places the window when it
 // gets to it, and its events tell where the window went.
 int64_t Desktop::MoveResize(xcb_window_t window, const FrameRect& target, bool move, bool resize) {
-    const WindowParts* parts = PartsOf(window);
+    const WindowParts* parts = PartsOf(window, Part::Placement);
     if (parts ? !parts->exists : !reader_.Exists(window)) return ax::kInvalidElement;
     recentParts_.erase(window);
     const auto tracked = tracked_.find(window);

@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -99,11 +100,16 @@ private:
         std::string executable;
     };
     struct Landing;
+    // A window is read in two parts, each when first needed: what names it (title, role,
+    // subrole: what the program log shows of every notification) and where it stands (frame,
+    // states, actions: what a watcher that examines it reads).
+    enum class Part { Naming, Placement };
+    using ReadingParts = std::array<std::shared_ptr<const WindowParts>, 2>;
     // The attribute values read for one notification's element.
     struct Reading {
         ax::ElementRef element;
         std::map<std::string, std::pair<std::optional<ax::Value>, int64_t>> values;
-        std::shared_ptr<const WindowParts> parts;  // the window's reading, once made
+        ReadingParts parts;  // the window's readings, once made
     };
 
     explicit Desktop(std::unique_ptr<Connection> connection);
@@ -113,9 +119,12 @@ private:
     std::optional<ax::Value> ApplicationValue(int64_t pid, const std::string& name, int64_t& error);
     std::optional<ax::Value> WindowValue(const ax::ElementRef& window, const std::string& name,
                                          int64_t& error);
-    const WindowParts* PartsOf(xcb_window_t window);
-    std::shared_ptr<const WindowParts> ReadParts(xcb_window_t window);
-    void ForgetReadings() { recentParts_.clear(); }
+    const WindowParts* PartsOf(xcb_window_t window, Part part);
+    std::shared_ptr<const WindowParts> ReadParts(xcb_window_t window, Part part);
+    void ForgetReadings() {
+        recentParts_.clear();
+        forgetScheduled_ = false;
+    }
     Property PropertyOf(xcb_window_t window, xcb_atom_t atom);
     std::optional<ax::Value> WindowState(xcb_window_t window, xcb_atom_t state, int64_t& error);
     std::optional<ax::Value> WindowSubrole(xcb_window_t window, int64_t& error);
@@ -195,7 +204,8 @@ private:
     // The windows read for notifications since the last event was handled: one event often
     // makes several notifications about one window (moved and resized; focused and main), and
     // they share one reading. Forgotten at every event, request and turn of the event loop.
-    std::unordered_map<xcb_window_t, std::shared_ptr<const WindowParts>> recentParts_;
+    std::unordered_map<xcb_window_t, ReadingParts> recentParts_;
+    bool forgetScheduled_ = false;
     std::set<int64_t> hiddenApplications_;
     std::map<int64_t, Identity> identities_;
     // The processes that have shown a client window, with their start times. Each is a running

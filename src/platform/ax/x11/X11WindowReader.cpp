@@ -154,12 +154,16 @@ std::optional<FrameReading> WindowReader::TakeFrame(const FrameCookies& cookies)
     return reading;
 }
 
-WindowParts WindowReader::ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms) {
+WindowParts WindowReader::ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms,
+                                    bool withTitle, bool withFrame) {
     xcb_connection_t* raw = c_.Raw();
     const auto attributesCookie = xcb_get_window_attributes(raw, window);
-    const FrameCookies frameCookies = AskFrame(window);
-    const auto netNameCookie = Ask(window, c_.Ewmh()->_NET_WM_NAME, 1u << 20);
-    const auto wmNameCookie = Ask(window, XCB_ATOM_WM_NAME, 1u << 20);
+    std::optional<FrameCookies> frameCookies;
+    if (withFrame) frameCookies = AskFrame(window);
+    std::optional<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> titleCookies;
+    if (withTitle)
+        titleCookies.emplace(Ask(window, c_.Ewmh()->_NET_WM_NAME, 1u << 20),
+                             Ask(window, XCB_ATOM_WM_NAME, 1u << 20));
     std::vector<xcb_get_property_cookie_t> cookies;
     for (xcb_atom_t atom : atoms) cookies.push_back(Ask(window, atom, 1u << 16));
 
@@ -167,10 +171,12 @@ WindowParts WindowReader::ReadParts(xcb_window_t window, const std::vector<xcb_a
     XPtr<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(raw, attributesCookie, nullptr));
     parts.exists = attributes != nullptr;
-    parts.frame = TakeFrame(frameCookies);
-    const Property net = Take(netNameCookie);
-    const Property legacy = Take(wmNameCookie);
-    parts.title = TitleFrom(net, legacy);
+    if (frameCookies) parts.frame = TakeFrame(*frameCookies);
+    if (titleCookies) {
+        const Property net = Take(titleCookies->first);
+        const Property legacy = Take(titleCookies->second);
+        parts.title = TitleFrom(net, legacy);
+    }
     for (size_t i = 0; i < atoms.size(); ++i) parts.properties[atoms[i]] = Take(cookies[i]);
     return parts;
 }

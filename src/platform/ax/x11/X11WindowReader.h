@@ -41,8 +41,8 @@ struct Property {
     std::vector<uint32_t> Cardinals() const;
 };
 
-// What a window holds, read in one go: whether it exists, its title, its frame and the
-// properties asked for (by atom).
+// What a window holds, read in one go: whether it exists, its title and its frame (where
+// asked) and the properties asked for (by atom).
 struct WindowParts {
     bool exists = false;
     std::optional<std::string> title;
@@ -97,8 +97,10 @@ public:
     // The outer frame in root coordinates; none when the window is gone.
     std::optional<FrameRect> Frame(xcb_window_t window);
     std::optional<FrameReading> ReadFrame(xcb_window_t window);
-    // Everything of WindowParts with all requests sent before the first reply is awaited.
-    WindowParts ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms);
+    // WindowParts (the title and the frame where asked) with all requests sent before the
+    // first reply is awaited.
+    WindowParts ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms,
+                          bool withTitle, bool withFrame);
     // The window manager's decoration sizes around the client (left, right, top, bottom).
     std::vector<uint32_t> FrameExtents(xcb_window_t window);
     std::vector<uint32_t> ClientSideShadows(xcb_window_t window);
