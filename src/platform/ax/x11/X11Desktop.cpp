@@ -181,6 +181,10 @@ const WindowParts* Desktop::PartsOf(xcb_window_t window, Part part) {
 }
 
 std::shared_ptr<const WindowParts> Desktop::ReadParts(xcb_window_t window, Part part) {
+    // What names a tracked window changes only with its properties, whose events say so.
+    const auto tracked = tracked_.find(window);
+    const bool naming = part == Part::Naming && tracked != tracked_.end();
+    if (naming && tracked->second.naming) return tracked->second.naming;
     ReadingParts& recent = recentParts_[window];
     auto& parts = recent[static_cast<size_t>(part)];
     if (parts) return parts;
@@ -195,6 +199,7 @@ std::shared_ptr<const WindowParts> Desktop::ReadParts(xcb_window_t window, Part 
         forgetScheduled_ = true;
         QMetaObject::invokeMethod(c_.get(), [this] { ForgetReadings(); }, Qt::QueuedConnection);
     }
+    if (naming) tracked->second.naming = parts;
     return parts;
 }
 
@@ -787,6 +792,7 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
             if (it != tracked_.end() &&
                 static_cast<int32_t>(event.full_sequence - it->second.listenedFrom) >= 0) {
                 it->second.destroyed = true;
+                it->second.naming.reset();
                 destroyedSeen_ = true;
                 clientListChanged_ = true;
             }
@@ -842,6 +848,9 @@ void Desktop::OnClientProperty(xcb_window_t window, xcb_atom_t atom, bool delete
     const auto it = tracked_.find(window);
     if (it == tracked_.end()) return;
     const xcb_ewmh_connection_t& e = *c_->Ewmh();
+    if (atom == e._NET_WM_NAME || atom == XCB_ATOM_WM_NAME || atom == e._NET_WM_WINDOW_TYPE ||
+        atom == XCB_ATOM_WM_TRANSIENT_FOR)
+        it->second.naming.reset();
     if (atom == e._NET_WM_STATE) RefreshHidden(window);
     if (atom == e._NET_FRAME_EXTENTS) {
         RefreshFrame(window);

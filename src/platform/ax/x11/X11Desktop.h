@@ -90,6 +90,8 @@ private:
         uint32_t listenedFrom = 0;
         // Destroyed: the id, if still listed, now names another window.
         bool destroyed = false;
+        // What names it, as last read; read again after the properties it comes from change.
+        std::shared_ptr<const WindowParts> naming;
         // What was last asked of its frame (the parts asked for), for the landing.
         std::optional<FrameRect> requested;
         bool requestedMove = false, requestedResize = false;
