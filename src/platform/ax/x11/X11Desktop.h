@@ -152,8 +152,6 @@ private:
     bool Remember(int64_t pid);
     // Forgets the applications without windows whose process has ended; how many.
     size_t ForgetEnded();
-    std::string ProcessName(int64_t pid) const;
-    std::string ExecutablePath(int64_t pid) const;
     std::optional<windowlist::WindowInfo> Describe(xcb_window_t window);
 
     void OnEvent(const xcb_generic_event_t& event);

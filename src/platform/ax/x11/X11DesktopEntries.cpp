@@ -67,8 +67,8 @@ void DesktopEntries::RefreshWhenChanged() {
             const auto it = group.keys.find(name);
             return it != group.keys.end() ? it->second : std::string();
         };
-        entries_.push_back({{id, LocalisedName(group.keys)}, key("StartupWMClass"),
-                            key("Hidden") == "true"});
+        entries_.push_back(
+            {{id, LocalisedName(group.keys)}, key("StartupWMClass"), key("Hidden") == "true"});
     });
 }
 

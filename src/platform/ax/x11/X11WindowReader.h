@@ -5,6 +5,7 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -40,6 +41,10 @@ struct Property {
 
     std::vector<uint32_t> Cardinals() const;
 };
+
+inline bool Contains(const std::vector<uint32_t>& atoms, xcb_atom_t atom) {
+    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
 
 // What a window holds, read in one go: whether it exists, its title and its frame (where
 // asked) and the properties asked for (by atom).

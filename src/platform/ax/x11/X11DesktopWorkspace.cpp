@@ -1,0 +1,139 @@
+#include "platform/ax/x11/X11Desktop.h"
+
+#include <unistd.h>
+
+#include <QTimer>
+#include <unordered_set>
+
+#include "platform/ax/x11/X11Process.h"
+
+namespace platform::x11 {
+
+using ax::Element;
+using ax::ElementRef;
+
+// The applications with windows in the client list, then those that have had a window and
+// still run; and this program, with or without a window of its own.
+std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
+    std::vector<int64_t> pids;
+    std::unordered_set<int64_t> listed;
+    const auto add = [&](int64_t pid) {
+        if (pid > 0 && listed.insert(pid).second) pids.push_back(pid);
+    };
+    // What the event stream has told: the windows' processes are known without asking.
+    for (xcb_window_t window : Stacking()) {
+        if (const auto it = tracked_.find(window); it != tracked_.end()) add(it->second.pid);
+    }
+    // A process that ended after its last window closed is noticed here; its end is told on
+    // the next turn of the loop, outside the caller's own work.
+    if (const size_t ended = ForgetEnded()) {
+        QTimer::singleShot(0, c_.get(), [this, ended] {
+            for (size_t i = 0; i < ended; ++i) NotifyWorkspace(workspace::kDidTerminateApplication);
+        });
+    }
+    for (const auto& [pid, start] : applications_) add(pid);
+    add(getpid());
+
+    std::vector<workspace::RunningApplication> applications;
+    applications.reserve(pids.size());
+    for (int64_t pid : pids) applications.push_back(ApplicationOf(pid));
+    return applications;
+}
+
+// One process alone, as the list above would have it, without going through every other.
+std::optional<workspace::RunningApplication> Desktop::RunningApplicationOf(int64_t pid) {
+    if (pid <= 0) return std::nullopt;
+    if (!HasWindows(pid) && pid != getpid()) {
+        const auto known = applications_.find(pid);
+        if (known == applications_.end() || Process(pid).StartTime() != known->second)
+            return std::nullopt;
+    }
+    return ApplicationOf(pid);
+}
+
+workspace::RunningApplication Desktop::ApplicationOf(int64_t pid) {
+    const Identity identity = IdentityOf(pid);
+    return {pid, identity.bundleId, identity.name, identity.executable};
+}
+
+void Desktop::AddObserver(const std::string& name, Handler handler) {
+    workspaceHandlers_.emplace(name, std::move(handler));
+}
+
+ElementRef Desktop::WindowElement(xcb_window_t window) {
+    return std::make_shared<Element>(Element::Kind::Window, window, PidOf(window));
+}
+
+int64_t Desktop::PidOf(xcb_window_t window) {
+    const auto it = tracked_.find(window);
+    return it != tracked_.end() ? it->second.pid : reader_.ProcessId(window);
+}
+
+std::vector<xcb_window_t> Desktop::WindowsOf(int64_t pid) const {
+    std::vector<xcb_window_t> windows;
+    for (const auto& [window, tracked] : tracked_) {
+        if (tracked.pid == pid) windows.push_back(window);
+    }
+    return windows;
+}
+
+Desktop::Identity Desktop::IdentityOf(int64_t pid) {
+    if (const auto cached = identities_.find(pid); cached != identities_.end())
+        return cached->second;
+    std::vector<xcb_window_t> windows = WindowsOf(pid);
+    Identity identity{"", Process(pid).Name(), Process(pid).ExecutablePath()};
+    // Until a process shows a window, only /proc names it, and that is kept only for this
+    // process, whose id no other can take: its first window may say more.
+    if (windows.empty()) return pid == getpid() ? identities_[pid] = identity : identity;
+
+    const xcb_window_t window = windows.front();
+    WindowIdentity said;
+    said.applicationId = reader_.Read(window, c_->GtkApplicationId(), 1024).bytes;
+    said.desktopFile = reader_.Read(window, c_->KdeDesktopFile(), 1024).bytes;
+    if (const std::optional<WindowClass> wmClass = reader_.Class(window)) {
+        said.classInstance = wmClass->instance;
+        said.className = wmClass->className;
+    }
+    if (const std::optional<DesktopEntry> entry = entries_.Find(said)) {
+        identity.bundleId = entry->id;
+        if (!entry->name.empty()) identity.name = entry->name;
+    } else if (!said.className.empty()) {
+        identity.bundleId = said.className;
+        identity.name = said.className;
+    }
+    identities_[pid] = identity;
+    return identity;
+}
+
+bool Desktop::Remember(int64_t pid) {
+    if (pid <= 0) return false;
+    const auto known = applications_.find(pid);
+    // Another window of a known process that has more: the same process, no need to ask /proc.
+    if (const auto count = windowCounts_.find(pid);
+        known != applications_.end() && count != windowCounts_.end() && count->second.windows > 1)
+        return false;
+    const uint64_t start = Process(pid).StartTime().value_or(0);
+    if (known != applications_.end() && known->second == start) return false;
+    // A process that reuses the id of one that ended is another application.
+    identities_.erase(pid);
+    applications_[pid] = start;
+    return true;
+}
+
+size_t Desktop::ForgetEnded() {
+    size_t ended = 0;
+    for (auto it = applications_.begin(); it != applications_.end();) {
+        const int64_t pid = it->first;
+        if (HasWindows(pid) || Process(pid).StartTime() == it->second) {
+            ++it;
+            continue;
+        }
+        identities_.erase(pid);
+        hiddenApplications_.erase(pid);
+        it = applications_.erase(it);
+        ++ended;
+    }
+    return ended;
+}
+
+}  // namespace platform::x11
