@@ -11,16 +11,10 @@
 
 #include "fw/Dictionary.h"
 #include "fw/FolderItem.h"
+#include "fw/HTTPHeaders.h"
 #include "fw/Text.h"
 
 namespace fw {
-
-struct HTTPHeader {
-    std::string name;
-    std::string value;
-};
-// Headers in the order they were sent; a name may occur more than once.
-using HTTPHeaders = std::vector<HTTPHeader>;
 
 // The socket's error codes. A failure that has no code of its own here gets 1000 plus the
 // transfer library's code, so that every kind of failure stays distinguishable and none is
