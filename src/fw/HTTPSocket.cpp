@@ -194,15 +194,34 @@ std::optional<int64_t> HTTPSocket::SettingsProblem() const {
 
 void HTTPSocket::Configure(Transfer& transfer) const {
     CURL* easy = transfer.easy;
-    const Request& request = transfer.request;
-    const bool connectOnly = request.kind == Request::Kind::ConnectOnly;
-    const std::string url = connectOnly ? address_ + "/" : request.url;
+    const bool connectOnly = transfer.request.kind == Request::Kind::ConnectOnly;
+    ConfigureTarget(transfer, connectOnly ? address_ + "/" : transfer.request.url);
+    // A socket that cannot have its safety settings does not send at all.
+    if (!ConfigureSafety(transfer)) transfer.failure = kOpenDriver;
+    ConfigureProxy(transfer);
+    ConfigureHeadersAndBody(transfer);
+    ConfigureCredentials(transfer);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    if (connectOnly) {
+        curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
+        return;
+    }
+    // An idle kept connection is no transfer: the reply's limits apply to requests only.
+    ConfigureReplyHandling(transfer);
+}
+
+void HTTPSocket::ConfigureTarget(Transfer& transfer, const std::string& url) const {
     const Target target = ResolveTarget(url, secure_, port_);
     transfer.tls = target.tls;
-    curl_easy_setopt(easy, CURLOPT_URL, target.url.c_str());
-    if (target.port) curl_easy_setopt(easy, CURLOPT_PORT, static_cast<long>(*target.port));
+    curl_easy_setopt(transfer.easy, CURLOPT_URL, target.url.c_str());
+    if (target.port) curl_easy_setopt(transfer.easy, CURLOPT_PORT, static_cast<long>(*target.port));
+}
 
-    // The safety settings: a socket that cannot have them does not send at all.
+// Only http and https, redirects handed back, certificates and host names verified, HTTP/1.0:
+// false when curl refuses any of these. The trusted authorities of tests, no signals and the
+// connect time-out come with them.
+bool HTTPSocket::ConfigureSafety(Transfer& transfer) const {
+    CURL* easy = transfer.easy;
     const bool safe =
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols) == CURLE_OK &&
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols) == CURLE_OK &&
@@ -212,26 +231,32 @@ void HTTPSocket::Configure(Transfer& transfer) const {
         curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, 1L) == CURLE_OK &&
         curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYHOST, 2L) == CURLE_OK &&
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0) == CURLE_OK;
-    if (!safe) transfer.failure = kOpenDriver;
     if (!caFile_.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, caFile_.c_str());
         curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, caFile_.c_str());
     }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs_));
+    return safe;
+}
 
-    // An empty proxy and no-proxy list keep the environment's proxy variables out.
+// An empty proxy and no-proxy list keep the environment's proxy variables out.
+void HTTPSocket::ConfigureProxy(Transfer& transfer) const {
+    CURL* easy = transfer.easy;
     curl_easy_setopt(easy, CURLOPT_PROXY, proxyAddress_.c_str());
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
     if (!proxyAddress_.empty())
         curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(proxyPort_));
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+}
 
+void HTTPSocket::ConfigureHeadersAndBody(Transfer& transfer) const {
+    CURL* easy = transfer.easy;
     for (const HTTPHeader& header : requestHeaders_) {
         transfer.headerList =
             curl_slist_append(transfer.headerList, (header.name + ": " + header.value).c_str());
     }
-    if (request.post) {
+    if (transfer.request.post) {
         // An empty type leaves the header out rather than let curl label the body a form.
         if (FindHeader(requestHeaders_, "Content-Type") == nullptr) {
             const std::string type = postContentType_.empty() ? "" : " " + postContentType_;
@@ -244,7 +269,11 @@ void HTTPSocket::Configure(Transfer& transfer) const {
         curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, postContent_.c_str());
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+}
 
+void HTTPSocket::ConfigureCredentials(Transfer& transfer) {
+    CURL* easy = transfer.easy;
+    const Request& request = transfer.request;
     if (request.credentials) {
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, request.authScheme);
         curl_easy_setopt(easy, CURLOPT_USERNAME, request.credentials->first.c_str());
@@ -255,17 +284,15 @@ void HTTPSocket::Configure(Transfer& transfer) const {
         curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request.proxyCredentials->first.c_str());
         curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request.proxyCredentials->second.c_str());
     }
+}
 
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-    if (connectOnly) {
-        curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
-        return;
-    }
-    // An idle kept connection is no transfer: the limits below apply to requests only.
+// The reply's size and speed limits, and the callbacks that take it in.
+void HTTPSocket::ConfigureReplyHandling(Transfer& transfer) const {
+    CURL* easy = transfer.easy;
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeedBytes_));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedSeconds_));
     transfer.maximumBytes =
-        request.kind == Request::Kind::File ? maximumFileBytes_ : maximumPageBytes_;
+        transfer.request.kind == Request::Kind::File ? maximumFileBytes_ : maximumPageBytes_;
     // An announced length past the limit ends the request before any of the body is taken.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(transfer.maximumBytes));

@@ -154,6 +154,12 @@ private:
     bool RunSync(Request request, int64_t timeoutSeconds, Text* page);
     std::unique_ptr<Transfer> MakeTransfer(Request request, bool raisesEvents);
     void Configure(Transfer& transfer) const;
+    void ConfigureTarget(Transfer& transfer, const std::string& url) const;
+    bool ConfigureSafety(Transfer& transfer) const;
+    void ConfigureProxy(Transfer& transfer) const;
+    void ConfigureHeadersAndBody(Transfer& transfer) const;
+    static void ConfigureCredentials(Transfer& transfer);
+    void ConfigureReplyHandling(Transfer& transfer) const;
     std::optional<int64_t> SettingsProblem() const;
     void FailLater(std::unique_ptr<Transfer> transfer);
     void Deliver();
