@@ -11,16 +11,10 @@
 
 #include "fw/Dictionary.h"
 #include "fw/FolderItem.h"
+#include "fw/HTTPHeaders.h"
 #include "fw/Text.h"
 
 namespace fw {
-
-struct HTTPHeader {
-    std::string name;
-    std::string value;
-};
-// Headers in the order they were sent; a name may occur more than once.
-using HTTPHeaders = std::vector<HTTPHeader>;
 
 // The socket's error codes. A failure that has no code of its own here gets 1000 plus the
 // transfer library's code, so that every kind of failure stays distinguishable and none is
@@ -160,6 +154,12 @@ private:
     bool RunSync(Request request, int64_t timeoutSeconds, Text* page);
     std::unique_ptr<Transfer> MakeTransfer(Request request, bool raisesEvents);
     void Configure(Transfer& transfer) const;
+    void ConfigureTarget(Transfer& transfer, const std::string& url) const;
+    bool ConfigureSafety(Transfer& transfer) const;
+    void ConfigureProxy(Transfer& transfer) const;
+    void ConfigureHeadersAndBody(Transfer& transfer) const;
+    static void ConfigureCredentials(Transfer& transfer);
+    void ConfigureReplyHandling(Transfer& transfer) const;
     std::optional<int64_t> SettingsProblem() const;
     void FailLater(std::unique_ptr<Transfer> transfer);
     void Deliver();

@@ -205,7 +205,8 @@ TEST_F(AgentX11Test, ASecondStartHandsOverToTheFirstAndLeavesItsSettingsAlone) {
     WriteFile(SettingsFile(),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
               "\t<key>CheckUpdatesAtStartup</key>\n\t<false/>\n"
-              "\t<key>WebNoticesCheckDisabled</key>\n\t<true/>\n</dict>\n</plist>\n");
+              "\t<key>WebNoticesCheckDisabled</key>\n\t<true/>\n"
+              "\t<key>FirstLaunchDone</key>\n\t<true/>\n</dict>\n</plist>\n");
     QProcess first;
     StartAgent(first);
     ASSERT_TRUE(WaitForTrayIcon(first).has_value()) << first.readAll().toStdString();
