@@ -20,6 +20,7 @@
 
 #include "fw/Exceptions.h"
 #include "fw/PosixFile.h"
+#include "fw/Text.h"
 
 namespace fw {
 
@@ -44,11 +45,8 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
     return Lower(text.substr(0, prefix.size())) == prefix;
 }
 
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+// The blanks around header lines, names, values and parameters.
+constexpr std::string_view kHeaderBlanks = " \t\r\n";
 
 // A line break in a header value would let the text add headers or a request of its own.
 void RefuseLineBreaks(const std::string& headerValue) {
@@ -97,9 +95,8 @@ std::string FormEncoded(const Dictionary& form) {
 }
 
 const HTTPHeader* FindHeader(const HTTPHeaders& headers, const std::string& name) {
-    const std::string wanted = Lower(name);
     for (const HTTPHeader& header : headers) {
-        if (Lower(header.name) == wanted) return &header;
+        if (SameTextIgnoringCase(header.name, name)) return &header;
     }
     return nullptr;
 }
@@ -110,7 +107,8 @@ std::string ParameterOf(const std::string& fieldValue, const std::string& parame
     if (at == std::string::npos) return "";
     std::string value = fieldValue.substr(at + parameter.size() + 1);
     if (!value.empty() && value.front() == '"') return value.substr(1, value.find('"', 1) - 1);
-    return Trim(value.substr(0, value.find_first_of(";, ")));
+    return std::string(
+        Trim(std::string_view(value).substr(0, value.find_first_of(";, ")), kHeaderBlanks));
 }
 
 std::optional<std::string> CharsetOf(const HTTPHeaders& headers) {
@@ -295,7 +293,7 @@ size_t HTTPSocket::Transfer::TakeBody(const char* data, size_t length) {
 }
 
 size_t HTTPSocket::Transfer::TakeHeader(const char* data, size_t length) {
-    const std::string line = Trim(std::string(data, length));
+    const std::string line(Trim(std::string_view(data, length), kHeaderBlanks));
     if (line.rfind("HTTP/", 0) == 0) {
         headers.clear();
         const size_t space = line.find(' ');
@@ -308,7 +306,9 @@ size_t HTTPSocket::Transfer::TakeHeader(const char* data, size_t length) {
     } else if ((data[0] == ' ' || data[0] == '\t') && !headers.empty()) {
         headers.back().value += " " + line;
     } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
-        headers.push_back({Trim(line.substr(0, colon)), Trim(line.substr(colon + 1))});
+        const std::string_view field(line);
+        headers.push_back({std::string(Trim(field.substr(0, colon), kHeaderBlanks)),
+                           std::string(Trim(field.substr(colon + 1), kHeaderBlanks))});
     }
     return length;
 }
@@ -469,7 +469,7 @@ void HTTPSocket::SetRequestHeader(const std::string& name, const std::string& va
     }
     RefuseLineBreaks(value);
     for (HTTPHeader& header : requestHeaders_) {
-        if (Lower(header.name) == Lower(name)) {
+        if (SameTextIgnoringCase(header.name, name)) {
             header.value = value;
             return;
         }

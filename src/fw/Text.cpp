@@ -40,6 +40,12 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size();
 }
 
+std::string_view Trim(std::string_view text, std::string_view blanks) {
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 bool Text::IsUTF8() const {
     return encoding.has_value() && TextEncoding::SameEncoding(*encoding, "UTF-8");
 }

@@ -27,6 +27,14 @@ struct Text {
 // allocating; only a text holding other characters takes the Unicode road.
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
+// White space as the C locale's isspace knows it: space, tab, line feed, vertical tab, form feed
+// and carriage return.
+inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+// The text without the given characters at either end; empty when it holds nothing else. Readers
+// of formats that define their own blanks pass those.
+std::string_view Trim(std::string_view text, std::string_view blanks = kWhiteSpace);
+
 namespace TextEncoding {
 
 // The encoding that stands for "the system's default": it accepts every byte.

@@ -10,6 +10,7 @@
 #include "core/GlobalMethods.h"
 #include "fw/PercentEncoding.h"
 #include "fw/System.h"
+#include "fw/Text.h"
 #include "fw/XmlDocument.h"
 #include "system/FolderItemExtension.h"
 #include "system/XMLData.h"
@@ -49,8 +50,7 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) 
 }
 
 bool IsLocalHost(const std::string& host) {
-    return host.empty() ||
-           QString::fromStdString(host).compare("localhost", Qt::CaseInsensitive) == 0;
+    return host.empty() || fw::SameTextIgnoringCase(host, "localhost");
 }
 
 fw::FolderItemRef FileFromNativePath(const std::string& path) {

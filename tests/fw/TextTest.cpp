@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -143,10 +144,39 @@ TEST(TextTest, SameTextIgnoringCase) {
         {"Kelvin", "\u212Aelvin", true},  // the Kelvin sign folds to an ASCII letter
         {"abk", "ab\u212A", true},
         {"Straße", "STRASSE", false},  // simple folding: one character for one
+        {"ΣΟΦΊΑ", "σοφία", true},
+        {"Привет", "пРИВЕТ", true},
+        {"Привет", "Привед", false},
+        {"true", "TRUE", true},
+        {"tru", "true", false},
     };
     for (const CaseCase& c : cases) {
         EXPECT_EQ(fw::SameTextIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(fw::SameTextIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+}
+
+struct TrimCase {
+    std::string_view text;
+    std::string_view blanks;
+    std::string_view trimmed;
+};
+
+TEST(TextTest, TrimTakesTheBlanksOffBothEndsOnly) {
+    const std::vector<TrimCase> cases = {
+        {"", fw::kWhiteSpace, ""},
+        {" \t\n\v\f\r", fw::kWhiteSpace, ""},
+        {"word", fw::kWhiteSpace, "word"},
+        {" \t\n\v\f\rtwo words\r\f\v\n\t ", fw::kWhiteSpace, "two words"},
+        {"a \t b", fw::kWhiteSpace, "a \t b"},
+        {"\xC2\xA0word\xC2\xA0", fw::kWhiteSpace, "\xC2\xA0word\xC2\xA0"},  // no-break space
+        {std::string_view("\0x\0", 3), fw::kWhiteSpace, std::string_view("\0x\0", 3)},
+        {"\fvalue\v", " \t\r\n", "\fvalue\v"},  // a reader's own narrower set
+        {"\t value \r", " \t\r", "value"},
+        {"\nvalue", " \t\r", "\nvalue"},
+    };
+    for (const TrimCase& c : cases) {
+        EXPECT_EQ(fw::Trim(c.text, c.blanks), c.trimmed) << "[" << c.text << "]";
     }
 }
 

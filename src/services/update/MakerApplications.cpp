@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "fw/Text.h"
 #include "platform/desktopentry/DesktopEntryFiles.h"
 #include "platform/prefs/Preferences.h"
 
@@ -28,7 +29,7 @@ std::string Lowercase(std::string text) {
 bool HasMakerPrefix(const std::string& domain) {
     const std::string prefix = kMakerPrefix;
     return domain.size() >= prefix.size() &&
-           platform::desktopentry::SameTextIgnoringCase(domain.substr(0, prefix.size()), prefix);
+           fw::SameTextIgnoringCase(std::string_view(domain).substr(0, prefix.size()), prefix);
 }
 
 // The desktop entry named after the domain, from the first applications folder that has one.

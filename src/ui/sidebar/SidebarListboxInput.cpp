@@ -10,6 +10,7 @@
 
 #include "fw/Clock.h"
 #include "fw/MenuItem.h"
+#include "fw/Text.h"
 #include "ui/sidebar/SidebarListbox.h"
 
 namespace {
@@ -63,10 +64,6 @@ bool IsCommandKey(char c) {
         default:
             return static_cast<unsigned char>(c) < 32;
     }
-}
-
-std::string Lower(const std::string& text) {
-    return QString::fromStdString(text).toLower().toStdString();
 }
 
 // The leading decimal number of a text, 0 when it has none.
@@ -157,7 +154,7 @@ bool SidebarListbox::HandleKeyDownSearch(const std::string& key) {
     const double elapsed = now - LastKeyPressedAt;
     if (elapsed < 20 && !LastKeyPressed.empty()) {
         const std::string last = QString::fromStdString(LastKeyPressed).right(1).toStdString();
-        if (Lower(last) == Lower(key)) return false;
+        if (fw::SameTextIgnoringCase(last, key)) return false;
     }
     LastKeyPressed = elapsed < 60 ? LastKeyPressed + key : key;
     LastKeyPressedAt = now;
