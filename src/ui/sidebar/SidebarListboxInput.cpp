@@ -9,26 +9,27 @@
 #include <cstdlib>
 
 #include "fw/Clock.h"
+#include "fw/Keys.h"
 #include "fw/MenuItem.h"
 #include "fw/Text.h"
 #include "ui/sidebar/SidebarListbox.h"
 
 namespace {
 
-constexpr char kEnter = 3;
-constexpr char kBackspace = 8;
-constexpr char kTab = 9;
-constexpr char kPageUp = 11;
-constexpr char kPageDown = 12;
-constexpr char kReturn = 13;
-constexpr char kEscape = 27;
-constexpr char kLeft = 28;
-constexpr char kRight = 29;
-constexpr char kUp = 30;
-constexpr char kDown = 31;
-constexpr char kHome = 1;
-constexpr char kEnd = 4;
-constexpr char kDelete = 127;
+using fw::keys::kBackspace;
+using fw::keys::kDelete;
+using fw::keys::kDown;
+using fw::keys::kEnd;
+using fw::keys::kEnter;
+using fw::keys::kEscape;
+using fw::keys::kHome;
+using fw::keys::kLeft;
+using fw::keys::kPageDown;
+using fw::keys::kPageUp;
+using fw::keys::kReturn;
+using fw::keys::kRight;
+using fw::keys::kTab;
+using fw::keys::kUp;
 
 bool ShiftHeld() {
     return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
