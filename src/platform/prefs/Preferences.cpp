@@ -214,13 +214,8 @@ int KeepAside(const fs::path& file, const std::string& bytes, fs::path& copy) {
     for (int n = 1; n < 1000; ++n) {
         copy = file;
         copy += n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n);
-        const int fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return errno;
-        int error = fw::PosixFile::WriteAll(fd, bytes);
-        if (error == 0 && fsync(fd) != 0) error = errno;
-        if (close(fd) != 0 && error == 0) error = errno;
-        if (error != 0) unlink(copy.c_str());
+        const int error = fw::PosixFile::WriteNewFile(copy, bytes, 0600);
+        if (error == EEXIST) continue;
         return error != 0 ? error : fw::PosixFile::SyncFolder(file.parent_path());
     }
     return EEXIST;
