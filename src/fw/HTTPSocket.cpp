@@ -35,14 +35,8 @@ void EnsureCurlReady() {
     std::call_once(ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return Lower(text.substr(0, prefix.size())) == prefix;
+    return AsciiLowercase(text.substr(0, prefix.size())) == prefix;
 }
 
 // The blanks around header lines, names, values and parameters.
@@ -103,7 +97,7 @@ const HTTPHeader* FindHeader(const HTTPHeaders& headers, const std::string& name
 
 // The value of a parameter such as charset= or realm=, unquoted; "" when absent.
 std::string ParameterOf(const std::string& fieldValue, const std::string& parameter) {
-    const size_t at = Lower(fieldValue).find(parameter + "=");
+    const size_t at = AsciiLowercase(fieldValue).find(parameter + "=");
     if (at == std::string::npos) return "";
     std::string value = fieldValue.substr(at + parameter.size() + 1);
     if (!value.empty() && value.front() == '"') return value.substr(1, value.find('"', 1) - 1);
@@ -128,7 +122,7 @@ std::string RealmOf(const HTTPHeaders& headers, const std::string& challengeFiel
 // another round of asking.
 long AuthSchemeOf(const HTTPHeaders& headers, const std::string& challengeField) {
     const HTTPHeader* challenge = FindHeader(headers, challengeField);
-    const std::string value = challenge != nullptr ? Lower(challenge->value) : "";
+    const std::string value = challenge != nullptr ? AsciiLowercase(challenge->value) : "";
     if (value.rfind("basic", 0) == 0) return CURLAUTH_BASIC;
     if (value.rfind("digest", 0) == 0) return CURLAUTH_DIGEST;
     return CURLAUTH_ANY;
@@ -164,7 +158,7 @@ Target ResolveTarget(const std::string& url, bool secure, int64_t port) {
     CURLU* parts = curl_url();
     if (curl_url_set(parts, CURLUPART_URL, target.url.c_str(), CURLU_NON_SUPPORT_SCHEME) ==
         CURLUE_OK) {
-        std::string scheme = Lower(UrlPart(parts, CURLUPART_SCHEME));
+        std::string scheme = AsciiLowercase(UrlPart(parts, CURLUPART_SCHEME));
         if (secure && scheme == "http") {
             curl_url_set(parts, CURLUPART_SCHEME, "https", 0);
             scheme = "https";

@@ -46,6 +46,21 @@ std::string_view Trim(std::string_view text, std::string_view blanks) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+std::string AsciiLowercase(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) c = AsciiLower(c);
+    return lowered;
+}
+
+std::string Join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string joined;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) joined += separator;
+        joined += parts[i];
+    }
+    return joined;
+}
+
 bool Text::IsUTF8() const {
     return encoding.has_value() && TextEncoding::SameEncoding(*encoding, "UTF-8");
 }

@@ -180,4 +180,18 @@ TEST(TextTest, TrimTakesTheBlanksOffBothEndsOnly) {
     }
 }
 
+// Only A-Z change, whatever the locale: the bytes of other characters stay as they are.
+TEST(TextTest, AsciiLowercaseChangesOnlyTheAsciiLetters) {
+    EXPECT_EQ(fw::AsciiLowercase(""), "");
+    EXPECT_EQ(fw::AsciiLowercase("Content-Type: HTTPS@[`{"), "content-type: https@[`{");
+    EXPECT_EQ(fw::AsciiLowercase("\xC3\x84RGER \xC0"), "\xC3\x84rger \xC0");
+}
+
+TEST(TextTest, JoinPutsTheSeparatorOnlyBetweenParts) {
+    EXPECT_EQ(fw::Join({}, ","), "");
+    EXPECT_EQ(fw::Join({"one"}, ","), "one");
+    EXPECT_EQ(fw::Join({"a", "", "c"}, ", "), "a, , c");
+    EXPECT_EQ(fw::Join({"x", "y"}, ""), "xy");
+}
+
 }  // namespace

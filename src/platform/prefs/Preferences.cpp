@@ -293,6 +293,16 @@ Domain& FreshDomain(const std::string& name) {
     return domain;
 }
 
+// The domain that a change goes to; none for a domain that this program may not write, whose
+// refusal is noted for the next synchronisation. The caller holds gMutex.
+Domain* WritableDomain(const std::string& applicationId) {
+    const std::string name = DomainName(applicationId);
+    Domain& domain = FreshDomain(name);
+    if (!IsGlobal(name)) return &domain;
+    domain.refusedWrite = true;
+    return nullptr;
+}
+
 void MarkChanged(Domain& domain, const std::string& key) {
     domain.dirty = true;
     domain.pending.insert(key);
@@ -395,17 +405,13 @@ void Preferences::SetValue(const std::string& key, const PlistValueRef& value,
                            const std::string& host) {
     const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
-    const std::string name = DomainName(applicationId);
-    Domain& domain = FreshDomain(name);
-    if (IsGlobal(name)) {
-        domain.refusedWrite = true;
-        return;
-    }
+    Domain* const domain = WritableDomain(applicationId);
+    if (domain == nullptr) return;
     if (value)
-        domain.values->Set(key, DeepCopy(value));
+        domain->values->Set(key, DeepCopy(value));
     else
-        domain.values->Remove(key);
-    MarkChanged(domain, key);
+        domain->values->Remove(key);
+    MarkChanged(*domain, key);
 }
 
 void Preferences::SetMultiple(const PlistValueRef& keysToSet,
@@ -416,21 +422,17 @@ void Preferences::SetMultiple(const PlistValueRef& keysToSet,
         throw fw::TypeMismatchException("The keys to set must be a dictionary.");
     const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
-    const std::string name = DomainName(applicationId);
-    Domain& domain = FreshDomain(name);
-    if (IsGlobal(name)) {
-        domain.refusedWrite = true;
-        return;
-    }
+    Domain* const domain = WritableDomain(applicationId);
+    if (domain == nullptr) return;
     for (int64_t i = 0; keysToSet && i < keysToSet->DictCount(); ++i) {
         const PlistValueRef key = keysToSet->KeyAt(i);
         if (key->GetType() != PlistValue::Type::String) continue;
-        domain.values->Set(key->Str(), DeepCopy(keysToSet->ValueAt(i)));
-        MarkChanged(domain, key->Str());
+        domain->values->Set(key->Str(), DeepCopy(keysToSet->ValueAt(i)));
+        MarkChanged(*domain, key->Str());
     }
     for (const std::string& key : keysToRemove) {
-        domain.values->Remove(key);
-        MarkChanged(domain, key);
+        domain->values->Remove(key);
+        MarkChanged(*domain, key);
     }
 }
 

@@ -27,12 +27,6 @@ constexpr int64_t kStatusOK = 200;
 
 std::optional<std::string> gAddressForTesting;
 
-std::string Lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string EncodeFormPart(const std::string& text) {
     std::string encoded = fw::PercentEncoding::Encode(text, " ");
     std::replace(encoded.begin(), encoded.end(), ' ', '+');
@@ -101,7 +95,7 @@ std::string FormEncode(const FormFields& fields) {
 
 ReplyOutcome ReadReply(int64_t httpStatus, const std::string& content) {
     const std::string text(fw::Trim(content));
-    const std::string lowered = Lowered(text);
+    const std::string lowered = fw::AsciiLowercase(text);
     if (httpStatus != kStatusOK || lowered.rfind(kSuccess, 0) != 0) return {};
     const size_t start = std::string(kSuccess).size();
     const size_t next = lowered.find(kSuccess, start);
