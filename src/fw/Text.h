@@ -27,6 +27,8 @@ struct Text {
 // case folding, as the framework's ordinary comparison). Plain ASCII is compared in place without
 // allocating; only a text holding other characters takes the Unicode road.
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+// Whether the text begins with the prefix, compared as SameTextIgnoringCase compares.
+bool StartsWithTextIgnoringCase(std::string_view text, std::string_view prefix);
 
 // White space as the C locale's isspace knows it: space, tab, line feed, vertical tab, form feed
 // and carriage return.

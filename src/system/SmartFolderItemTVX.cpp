@@ -44,11 +44,6 @@ std::string ShellPathOf(const std::string& path) {
     return quoted + "'";
 }
 
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-    return QString::fromStdString(text).startsWith(QString::fromStdString(prefix),
-                                                   Qt::CaseInsensitive);
-}
-
 bool IsLocalHost(const std::string& host) {
     return host.empty() || fw::SameTextIgnoringCase(host, "localhost");
 }
@@ -60,7 +55,7 @@ fw::FolderItemRef FileFromNativePath(const std::string& path) {
 
 // "file:///path" or "file://localhost/path" (or "file:/path"); none for any other URL.
 fw::FolderItemRef FileFromURL(const std::string& url) {
-    if (!StartsWithIgnoringCase(url, "file:")) return nullptr;
+    if (!fw::StartsWithTextIgnoringCase(url, "file:")) return nullptr;
     const size_t queryStart = url.find_first_of("?#");
     std::string rest = url.substr(5, queryStart == std::string::npos ? queryStart : queryStart - 5);
     if (rest.starts_with("//")) {

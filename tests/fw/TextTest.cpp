@@ -194,4 +194,23 @@ TEST(TextTest, JoinPutsTheSeparatorOnlyBetweenParts) {
     EXPECT_EQ(fw::Join({"x", "y"}, ""), "xy");
 }
 
+TEST(TextTest, StartsWithTextIgnoringCase) {
+    const std::vector<CaseCase> cases = {
+        {"", "", true},
+        {"file:", "", true},
+        {"", "f", false},
+        {"FILE:///x", "file:", true},
+        {"fil", "file:", false},
+        {"files", "file:", false},
+        {"\u212Aelvin", "kel", true},  // a non-ASCII letter that folds to an ASCII one
+        {"K", "\u212A", true},
+        {"ÄRGER im Büro", "ärger", true},
+        {"Ärger", "Arger", false},
+        {"Привет, мир", "пРИВЕТ", true},
+    };
+    for (const CaseCase& c : cases) {
+        EXPECT_EQ(fw::StartsWithTextIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,5 @@
 // The crash-log check at launch.
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -47,7 +46,7 @@ bool IsCrashLogOf(const std::string& fileName, const std::string& applicationNam
     const std::string prefix = applicationName + "_";
     const std::string suffix = kCrashSuffix;
     if (fileName.size() < prefix.size() + suffix.size()) return false;
-    return strncasecmp(fileName.c_str(), prefix.c_str(), prefix.size()) == 0 &&
+    return fw::StartsWithTextIgnoringCase(fileName, prefix) &&
            fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 

@@ -21,9 +21,7 @@ namespace {
 constexpr const char* kPlistExtension = ".plist";
 
 bool HasMakerPrefix(const std::string& domain) {
-    const std::string prefix = kMakerPrefix;
-    return domain.size() >= prefix.size() &&
-           fw::SameTextIgnoringCase(std::string_view(domain).substr(0, prefix.size()), prefix);
+    return fw::StartsWithTextIgnoringCase(domain, kMakerPrefix);
 }
 
 // The desktop entry named after the domain, from the first applications folder that has one.
