@@ -206,10 +206,7 @@ std::optional<LoginItem> ReadEntry(const fs::path& file) {
 
 bool IsBundleFolder(const fs::path& path) {
     const std::string name = path.filename().string();
-    if (name.size() <= 4) return false;
-    std::string suffix = name.substr(name.size() - 4);
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(), ::tolower);
-    return suffix == ".app";
+    return name.size() > 4 && fw::AsciiLowercase(name.substr(name.size() - 4)) == ".app";
 }
 
 // What the Exec line starts: a bundle's executable, or a plain file itself; none for a folder
