@@ -89,8 +89,9 @@ std::string FormEncoded(const Dictionary& form) {
 }
 
 const HTTPHeader* FindHeader(const HTTPHeaders& headers, const std::string& name) {
+    const std::string wanted = AsciiLowercase(name);
     for (const HTTPHeader& header : headers) {
-        if (SameTextIgnoringCase(header.name, name)) return &header;
+        if (AsciiLowercase(header.name) == wanted) return &header;
     }
     return nullptr;
 }
@@ -463,7 +464,7 @@ void HTTPSocket::SetRequestHeader(const std::string& name, const std::string& va
     }
     RefuseLineBreaks(value);
     for (HTTPHeader& header : requestHeaders_) {
-        if (SameTextIgnoringCase(header.name, name)) {
+        if (AsciiLowercase(header.name) == AsciiLowercase(name)) {
             header.value = value;
             return;
         }
