@@ -200,11 +200,13 @@ TEST_F(AgentX11Test, FirstLaunchPlacesTheSampleWindowAndQuitSaves) {
 }
 
 TEST_F(AgentX11Test, ASecondStartHandsOverToTheFirstAndLeavesItsSettingsAlone) {
-    // The first agent's own launch checks would store their outcome while the second starts.
+    // The first agent's own launch checks, and its first-launch mark (set once its tray icon
+    // shows), would store their outcome while the second starts.
     fs::create_directories(SettingsFile().parent_path());
     WriteFile(SettingsFile(),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
               "\t<key>CheckUpdatesAtStartup</key>\n\t<false/>\n"
+              "\t<key>FirstLaunchDone</key>\n\t<true/>\n"
               "\t<key>WebNoticesCheckDisabled</key>\n\t<true/>\n</dict>\n</plist>\n");
     QProcess first;
     StartAgent(first);
