@@ -1,7 +1,6 @@
 #include "core/GlobalMethods.h"
 
 #include <array>
-#include <strings.h>
 
 #include "core/CoreFoundationExtension.h"
 #include "core/CorePreferences.h"
@@ -9,6 +8,7 @@
 #include "core/UniversalExtension.h"
 #include "fw/Dictionary.h"
 #include "fw/Exceptions.h"
+#include "fw/Text.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/sysinfo/SystemInfo.h"
 
@@ -37,7 +37,7 @@ bool CBool(const fw::Variant& value) {
     }
     if (text.empty()) return false;
     for (const char* word : {"false", "no", "off"})
-        if (strcasecmp(text.c_str(), word) == 0) return false;
+        if (fw::SameTextIgnoringCase(text, word)) return false;
     const fw::Variant asText(text);
     if (asText.IsNumeric()) return asText.DoubleValue() != 0;
     return true;

@@ -1,7 +1,6 @@
 // The login items of GlobalMethods: the application's entry in the user's login-items list.
-#include <QString>
-
 #include "core/GlobalMethods.h"
+#include "fw/Text.h"
 #include "platform/loginitems/LoginItems.h"
 #include "system/FolderItemExtension.h"
 
@@ -9,18 +8,14 @@ namespace GlobalMethods {
 
 namespace {
 
-bool SameTextIgnoringCase(const std::string& first, const std::string& second) {
-    return QString::fromUtf8(first).compare(QString::fromUtf8(second), Qt::CaseInsensitive) == 0;
-}
-
 // By name (the resolved file's, then the entry's display name) when one is given, else or then
 // by path. An entry that cannot be resolved never matches.
 fw::FolderItemRef ResolvedIfMatching(const platform::LoginItem& entry,
                                      const fw::FolderItemRef& file, const std::string& name) {
     fw::FolderItemRef resolved = entry.Resolve();
     if (resolved == nullptr) return nullptr;
-    const bool byName = !name.empty() && (SameTextIgnoringCase(resolved->Name(), name) ||
-                                          SameTextIgnoringCase(entry.DisplayName(), name));
+    const bool byName = !name.empty() && (fw::SameTextIgnoringCase(resolved->Name(), name) ||
+                                          fw::SameTextIgnoringCase(entry.DisplayName(), name));
     if (byName || FolderItemExtension::IsSameFileTVX(resolved, file)) return resolved;
     return nullptr;
 }

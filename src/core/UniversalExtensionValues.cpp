@@ -9,6 +9,7 @@
 #include "fw/FolderItem.h"
 #include "fw/MemoryBlock.h"
 #include "fw/System.h"
+#include "fw/Text.h"
 
 namespace UniversalExtension {
 
@@ -105,15 +106,6 @@ std::vector<fw::DictionaryRef> DictionariesAmong(const std::vector<Variant>& ite
     return result;
 }
 
-std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string result;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) result += separator;
-        result += parts[i];
-    }
-    return result;
-}
-
 std::string Quoted(const Variant& value) {
     return "\"" + StringValueTVX(value, true) + "\"";
 }
@@ -123,7 +115,7 @@ std::string DictionaryText(const fw::Dictionary& dict) {
     for (int64_t i = 0; i < dict.Count(); ++i) {
         entries.push_back(Quoted(dict.Key(i)) + " => " + Quoted(dict.ValueAt(i)));
     }
-    return "{" + Joined(entries, ",") + "}";
+    return "{" + fw::Join(entries, ",") + "}";
 }
 
 std::string ObjectText(const Variant& value) {
@@ -197,7 +189,7 @@ std::string StringValueTVX(const Variant& value, bool trim) {
         case VariantKind::Object:
             return ObjectText(value);
         case VariantKind::Array:
-            return Joined(ArrayValueAsStringTVX(value), "\n");
+            return fw::Join(ArrayValueAsStringTVX(value), "\n");
         default:
             return "";
     }

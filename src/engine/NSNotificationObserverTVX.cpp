@@ -1,9 +1,8 @@
 #include "engine/NSNotificationObserverTVX.h"
 
-#include <QString>
-
 #include "engine/CoreAccessibility.h"
 #include "fw/Application.h"
+#include "fw/Text.h"
 
 const std::vector<std::string>& NSNotificationObserverTVX::WorkspaceNotificationNames() {
     static const std::vector<std::string> names = {
@@ -28,9 +27,8 @@ void NSNotificationObserverTVX::ObserveNotification(platform::workspace::Service
 }
 
 void NSNotificationObserverTVX::GotNotification(const std::string& name) {
-    const QString received = QString::fromUtf8(name);
     for (const std::string& watched : WorkspaceNotificationNames()) {
-        if (received.compare(QString::fromUtf8(watched), Qt::CaseInsensitive) == 0) {
+        if (fw::SameTextIgnoringCase(name, watched)) {
             CoreAccessibility::Update();
             return;
         }

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include "fw/PosixFile.h"
+
 namespace fw {
 
 namespace {
@@ -130,13 +132,9 @@ std::string BinaryStream::ReadRemainder() {
 }
 
 void BinaryStream::Write(std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = Checked(
-            "write", [&] { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
-        if (n < 0) Fail(errno);
-        done += static_cast<size_t>(n);
-    }
+    if (bytes.empty()) return;
+    if (const int fault = InjectedFault("write"); fault != 0) Fail(fault);
+    if (const int error = PosixFile::WriteAll(fd_, bytes); error != 0) Fail(error);
 }
 
 void BinaryStream::WriteUInt8(uint8_t byte) {

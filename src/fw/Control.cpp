@@ -12,6 +12,7 @@
 #include "fw/Application.h"
 #include "fw/ControlLocks.h"
 #include "fw/Font.h"
+#include "fw/Keys.h"
 #include "fw/MenuItem.h"
 
 namespace fw {
@@ -20,32 +21,32 @@ namespace fw {
 std::string KeyText(const QKeyEvent& key) {
     switch (key.key()) {
         case Qt::Key_Left:
-            return std::string(1, char(28));
+            return std::string(1, keys::kLeft);
         case Qt::Key_Right:
-            return std::string(1, char(29));
+            return std::string(1, keys::kRight);
         case Qt::Key_Up:
-            return std::string(1, char(30));
+            return std::string(1, keys::kUp);
         case Qt::Key_Down:
-            return std::string(1, char(31));
+            return std::string(1, keys::kDown);
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            return std::string(1, char(13));
+            return std::string(1, keys::kReturn);
         case Qt::Key_Tab:
-            return std::string(1, char(9));
+            return std::string(1, keys::kTab);
         case Qt::Key_Backspace:
-            return std::string(1, char(8));
+            return std::string(1, keys::kBackspace);
         case Qt::Key_Delete:
-            return std::string(1, char(127));
+            return std::string(1, keys::kDelete);
         case Qt::Key_Escape:
-            return std::string(1, char(27));
+            return std::string(1, keys::kEscape);
         case Qt::Key_Home:
-            return std::string(1, char(1));
+            return std::string(1, keys::kHome);
         case Qt::Key_End:
-            return std::string(1, char(4));
+            return std::string(1, keys::kEnd);
         case Qt::Key_PageUp:
-            return std::string(1, char(11));
+            return std::string(1, keys::kPageUp);
         case Qt::Key_PageDown:
-            return std::string(1, char(12));
+            return std::string(1, keys::kPageDown);
         default:
             return key.text().toStdString();
     }

@@ -21,7 +21,7 @@ class MenuItem;
 class Window;
 
 // The framework's text of a key press: the typed character, or the framework's control
-// character for keys that type none (arrows 28-31, Return 13, Escape 27, ...).
+// character for keys that type none (fw/Keys.h).
 std::string KeyText(const QKeyEvent& key);
 
 class Control : public MenuHandlers {

@@ -7,17 +7,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fw/Text.h"
+
 namespace fw {
 
 namespace {
 
 bool IsSmallSystem(const std::string& fontName) {
-    return QString::fromStdString(fontName).compare("SmallSystem", Qt::CaseInsensitive) == 0;
+    return SameTextIgnoringCase(fontName, "SmallSystem");
 }
 
 bool IsSystem(const std::string& fontName) {
-    return fontName.empty() ||
-           QString::fromStdString(fontName).compare("System", Qt::CaseInsensitive) == 0;
+    return fontName.empty() || SameTextIgnoringCase(fontName, "System");
 }
 
 QFont InterfaceFont() {

@@ -2,26 +2,14 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
+
+#include "fw/Text.h"
 
 namespace fw::HeaderFields {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return Lower(text.substr(0, prefix.size())) == prefix;
-}
-
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    return AsciiLowercase(text.substr(0, prefix.size())) == prefix;
 }
 
 // A line break in a header value would let the text add headers or a request of its own.
@@ -32,9 +20,9 @@ void RefuseLineBreaks(const std::string& headerValue) {
 }
 
 const HTTPHeader* FindHeader(const HTTPHeaders& headers, const std::string& name) {
-    const std::string wanted = Lower(name);
+    const std::string wanted = AsciiLowercase(name);
     for (const HTTPHeader& header : headers) {
-        if (Lower(header.name) == wanted) return &header;
+        if (AsciiLowercase(header.name) == wanted) return &header;
     }
     return nullptr;
 }
@@ -43,11 +31,12 @@ namespace {
 
 // The value of a parameter such as charset= or realm=, unquoted; "" when absent.
 std::string ParameterOf(const std::string& fieldValue, const std::string& parameter) {
-    const size_t at = Lower(fieldValue).find(parameter + "=");
+    const size_t at = AsciiLowercase(fieldValue).find(parameter + "=");
     if (at == std::string::npos) return "";
     std::string value = fieldValue.substr(at + parameter.size() + 1);
     if (!value.empty() && value.front() == '"') return value.substr(1, value.find('"', 1) - 1);
-    return Trim(value.substr(0, value.find_first_of(";, ")));
+    return std::string(
+        Trim(std::string_view(value).substr(0, value.find_first_of(";, ")), kHeaderBlanks));
 }
 
 }  // namespace
@@ -69,7 +58,7 @@ std::string RealmOf(const HTTPHeaders& headers, const std::string& challengeFiel
 // another round of asking.
 long AuthSchemeOf(const HTTPHeaders& headers, const std::string& challengeField) {
     const HTTPHeader* challenge = FindHeader(headers, challengeField);
-    const std::string value = challenge != nullptr ? Lower(challenge->value) : "";
+    const std::string value = challenge != nullptr ? AsciiLowercase(challenge->value) : "";
     if (value.rfind("basic", 0) == 0) return CURLAUTH_BASIC;
     if (value.rfind("digest", 0) == 0) return CURLAUTH_DIGEST;
     return CURLAUTH_ANY;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -17,10 +18,10 @@ using HTTPHeaders = std::vector<HTTPHeader>;
 // Names compare without regard to case, as HTTP wants.
 namespace HeaderFields {
 
-std::string Lower(std::string text);
+// The blanks around header lines, names, values and parameters.
+inline constexpr std::string_view kHeaderBlanks = " \t\r\n";
 // The prefix is given in lower case.
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
-std::string Trim(const std::string& text);
 // std::invalid_argument for a value with a line break.
 void RefuseLineBreaks(const std::string& headerValue);
 // The first field of that name, nullptr when there is none.

@@ -14,6 +14,7 @@
 #include "fw/HTTPSocketLoop.h"
 #include "fw/HTTPSocketTransfer.h"
 #include "fw/HTTPUrl.h"
+#include "fw/Text.h"
 
 namespace fw {
 
@@ -52,7 +53,7 @@ void HTTPSocket::SetRequestHeader(const std::string& name, const std::string& va
     }
     RefuseLineBreaks(value);
     for (HTTPHeader& header : requestHeaders_) {
-        if (Lower(header.name) == Lower(name)) {
+        if (AsciiLowercase(header.name) == AsciiLowercase(name)) {
             header.value = value;
             return;
         }

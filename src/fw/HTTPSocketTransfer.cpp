@@ -5,6 +5,7 @@
 
 #include "fw/HTTPHeaders.h"
 #include "fw/PosixFile.h"
+#include "fw/Text.h"
 
 namespace fw {
 
@@ -53,7 +54,7 @@ size_t HTTPSocket::Transfer::TakeBody(const char* data, size_t length) {
 }
 
 size_t HTTPSocket::Transfer::TakeHeader(const char* data, size_t length) {
-    const std::string line = Trim(std::string(data, length));
+    const std::string line(Trim(std::string_view(data, length), kHeaderBlanks));
     if (line.rfind("HTTP/", 0) == 0) {
         headers.clear();
         const size_t space = line.find(' ');
@@ -66,7 +67,9 @@ size_t HTTPSocket::Transfer::TakeHeader(const char* data, size_t length) {
     } else if ((data[0] == ' ' || data[0] == '\t') && !headers.empty()) {
         headers.back().value += " " + line;
     } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
-        headers.push_back({Trim(line.substr(0, colon)), Trim(line.substr(colon + 1))});
+        const std::string_view field(line);
+        headers.push_back({std::string(Trim(field.substr(0, colon), kHeaderBlanks)),
+                           std::string(Trim(field.substr(colon + 1), kHeaderBlanks))});
     }
     return length;
 }

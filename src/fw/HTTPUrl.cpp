@@ -7,6 +7,7 @@
 #include <new>
 
 #include "fw/HTTPHeaders.h"
+#include "fw/Text.h"
 
 namespace fw::HTTPUrl {
 
@@ -55,7 +56,7 @@ Target ResolveTarget(const std::string& url, bool secure, int64_t port) {
     CURLU* parts = curl_url();
     if (curl_url_set(parts, CURLUPART_URL, target.url.c_str(), CURLU_NON_SUPPORT_SCHEME) ==
         CURLUE_OK) {
-        std::string scheme = Lower(UrlPart(parts, CURLUPART_SCHEME));
+        std::string scheme = AsciiLowercase(UrlPart(parts, CURLUPART_SCHEME));
         if (secure && scheme == "http") {
             curl_url_set(parts, CURLUPART_SCHEME, "https", 0);
             scheme = "https";

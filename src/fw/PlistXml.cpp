@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "fw/Exceptions.h"
+#include "fw/Text.h"
 
 namespace fw::PlistXml {
 
@@ -24,12 +25,6 @@ constexpr double kUnixToAbsolute = 978307200.0;
 constexpr int kMaxDepth = 512;
 
 constexpr std::string_view kXmlSpace = " \t\r\n";
-
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(kXmlSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kXmlSpace) - first + 1);
-}
 
 // ---- Dates: proleptic Gregorian calendar in UTC, any year ----
 
@@ -105,7 +100,7 @@ std::optional<int64_t> TwoDigits(std::string_view text, size_t at) {
 // "YYYY[-MM[-DD[Thh[:mm[:ss]]]]]Z", as the plist tools accept it; missing parts are the start
 // of the period.
 std::optional<double> ParseDate(std::string_view text) {
-    text = Trim(text);
+    text = Trim(text, kXmlSpace);
     if (text.size() < 5 || text.back() != 'Z') return std::nullopt;
     text.remove_suffix(1);
     const auto high = TwoDigits(text, 0);
@@ -191,7 +186,7 @@ std::optional<std::vector<uint8_t>> DecodeBase64(std::string_view text) {
 
 // Decimal or "0x" hexadecimal with an optional sign; the whole 64-bit signed range, exactly.
 std::optional<int64_t> ParseInteger(std::string_view text) {
-    text = Trim(text);
+    text = Trim(text, kXmlSpace);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -215,7 +210,7 @@ std::optional<int64_t> ParseInteger(std::string_view text) {
 // Locale-independent, and accepting the spellings of infinity and NaN that the tools write
 // ("inf", "+infinity", "nan").
 std::optional<double> ParseReal(std::string_view text) {
-    text = Trim(text);
+    text = Trim(text, kXmlSpace);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -240,7 +235,7 @@ public:
 };
 
 bool IsBlank(const pugi::xml_node& node) {
-    return node.type() == pugi::node_pcdata && Trim(node.value()).empty();
+    return node.type() == pugi::node_pcdata && Trim(node.value(), kXmlSpace).empty();
 }
 
 // The element children of a container; any text but white space there is an error.

@@ -16,6 +16,19 @@ namespace {
 // mkostemp's random part.
 constexpr size_t kRandomLength = 6;
 
+// Fills the new file open on fd, runs prepare, syncs and closes it; on failure the file is
+// removed. The status goes to info when given.
+int FinishNewFile(int fd, const fs::path& file, std::string_view bytes,
+                  const std::function<int(int fd)>& prepare, struct stat* info) {
+    int error = WriteAll(fd, bytes);
+    if (error == 0 && prepare) error = prepare(fd);
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (error == 0 && info != nullptr && fstat(fd, info) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) unlink(file.c_str());
+    return error;
+}
+
 }  // namespace
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -38,20 +51,19 @@ int SyncFolder(const fs::path& folder) {
     return error;
 }
 
+int WriteNewFile(const fs::path& file, std::string_view bytes, mode_t mode) {
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return errno;
+    return FinishNewFile(fd, file, bytes, nullptr, nullptr);
+}
+
 int WriteTempFile(const fs::path& folder, const std::string& namePrefix, std::string_view bytes,
                   const std::function<int(int fd)>& prepare, TempFile& result) {
     std::string pattern = (folder / (namePrefix + std::string(kRandomLength, 'X'))).string();
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return errno;
-    int error = WriteAll(fd, bytes);
-    if (error == 0 && prepare) error = prepare(fd);
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (error == 0 && fstat(fd, &result.info) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        unlink(pattern.c_str());
+    if (const int error = FinishNewFile(fd, pattern, bytes, prepare, &result.info); error != 0)
         return error;
-    }
     result.path = pattern;
     return 0;
 }

@@ -17,6 +17,10 @@ int WriteAll(int fd, std::string_view bytes);
 // sync a folder count as success.
 int SyncFolder(const std::filesystem::path& folder);
 
+// A complete, synced new file at the path, made with the mode (less the umask); EEXIST when the
+// name is taken, which is then left alone. On failure no file is left.
+int WriteNewFile(const std::filesystem::path& file, std::string_view bytes, mode_t mode);
+
 // A complete, synced temporary file in the folder, named "." + stem + "-XXXXXX" or
 // "." + stem + ".XXXXXX" (separator chosen by the caller). `prepare`, when set, runs on the open
 // descriptor after the content is written (permissions, ownership) and returns an errno or 0.

@@ -17,10 +17,16 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 bool SameTextIgnoringCaseUnicode(std::string_view a, std::string_view b) {
-    const auto size = [](std::string_view text) { return static_cast<qsizetype>(text.size()); };
-    return QString::fromUtf8(a.data(), size(a))
-               .compare(QString::fromUtf8(b.data(), size(b)), Qt::CaseInsensitive) == 0;
+    return FromUtf8(a).compare(FromUtf8(b), Qt::CaseInsensitive) == 0;
+}
+
+bool IsAscii(char c) {
+    return (static_cast<unsigned char>(c) & 0x80) == 0;
 }
 
 }  // namespace
@@ -31,13 +37,46 @@ bool SameTextIgnoringCaseUnicode(std::string_view a, std::string_view b) {
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
-        if (((static_cast<unsigned char>(a[i]) | static_cast<unsigned char>(b[i])) & 0x80) != 0)
+        if (!IsAscii(a[i]) || !IsAscii(b[i]))
             return SameTextIgnoringCaseUnicode(a.substr(i), b.substr(i));
         if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
     }
     // One text is a prefix of the other: what is left of the longer holds at least one more code
     // point.
     return a.size() == b.size();
+}
+
+// As SameTextIgnoringCase: in ASCII the bytes decide, from the first other byte on Unicode does.
+bool StartsWithTextIgnoringCase(std::string_view text, std::string_view prefix) {
+    const size_t common = std::min(text.size(), prefix.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (!IsAscii(text[i]) || !IsAscii(prefix[i]))
+            return FromUtf8(text.substr(i))
+                .startsWith(FromUtf8(prefix.substr(i)), Qt::CaseInsensitive);
+        if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
+    }
+    return text.size() >= prefix.size();
+}
+
+std::string_view Trim(std::string_view text, std::string_view blanks) {
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string AsciiLowercase(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) c = AsciiLower(c);
+    return lowered;
+}
+
+std::string Join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string joined;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) joined += separator;
+        joined += parts[i];
+    }
+    return joined;
 }
 
 bool Text::IsUTF8() const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -26,6 +27,23 @@ struct Text {
 // case folding, as the framework's ordinary comparison). Plain ASCII is compared in place without
 // allocating; only a text holding other characters takes the Unicode road.
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+// Whether the text begins with the prefix, compared as SameTextIgnoringCase compares.
+bool StartsWithTextIgnoringCase(std::string_view text, std::string_view prefix);
+
+// White space as the C locale's isspace knows it: space, tab, line feed, vertical tab, form feed
+// and carriage return.
+inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+// The text without the given characters at either end; empty when it holds nothing else. Readers
+// of formats that define their own blanks pass those.
+std::string_view Trim(std::string_view text, std::string_view blanks = kWhiteSpace);
+
+// The text with A-Z made a-z and every other byte kept, whatever the locale: for words that are
+// ASCII by definition (header names, URL schemes, domain names).
+std::string AsciiLowercase(std::string_view text);
+
+// The parts with the separator between each two.
+std::string Join(const std::vector<std::string>& parts, std::string_view separator);
 
 namespace TextEncoding {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include "fw/Exceptions.h"
+#include "fw/Text.h"
 
 namespace fw {
 
@@ -118,7 +118,7 @@ bool Variant::BooleanValue() const {
         default:
             if (IsText()) {
                 const std::string& t = std::get<std::string>(value_);
-                if (strcasecmp(t.c_str(), "true") == 0) return true;
+                if (SameTextIgnoringCase(t, "true")) return true;
                 return LeadingNumber(t) != 0;
             }
             return false;

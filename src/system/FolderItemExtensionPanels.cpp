@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "fw/Text.h"
 #include "system/FolderItemExtension.h"
 
 namespace FolderItemExtension {
@@ -20,12 +21,6 @@ std::function<PanelAnswer(QFileDialog&)>& PanelHook() {
     return hook;
 }
 
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // Each file type's extensions, split at ";", trimmed, without one leading ".".
 std::vector<std::string> ExtensionList(const std::vector<FileType>& types) {
     std::vector<std::string> list;
@@ -33,7 +28,8 @@ std::vector<std::string> ExtensionList(const std::vector<FileType>& types) {
         size_t start = 0;
         for (;;) {
             const size_t end = type.Extensions.find(';', start);
-            std::string piece = Trimmed(type.Extensions.substr(start, end - start));
+            std::string piece(
+                fw::Trim(std::string_view(type.Extensions).substr(start, end - start), " \t\r\n"));
             if (!piece.empty() && piece.front() == '.') piece.erase(0, 1);
             list.push_back(std::move(piece));
             if (end == std::string::npos) break;

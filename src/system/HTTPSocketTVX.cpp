@@ -1,20 +1,17 @@
 #include "system/HTTPSocketTVX.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "core/CorePreferences.h"
 #include "core/UniversalExtension.h"
+#include "fw/Text.h"
 
 namespace {
 
+// The scheme is ASCII by definition, so only A-Z count as letters in another case.
 bool IsHttpsAddress(const std::string& url) {
-    static const std::string kPrefix = "https://";
-    if (url.size() < kPrefix.size()) return false;
-    for (size_t i = 0; i < kPrefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(url[i])) != kPrefix[i]) return false;
-    }
-    return true;
+    constexpr std::string_view kPrefix = "https://";
+    return fw::AsciiLowercase(std::string_view(url).substr(0, kPrefix.size())) == kPrefix;
 }
 
 }  // namespace

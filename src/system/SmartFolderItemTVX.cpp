@@ -10,6 +10,7 @@
 #include "core/GlobalMethods.h"
 #include "fw/PercentEncoding.h"
 #include "fw/System.h"
+#include "fw/Text.h"
 #include "fw/XmlDocument.h"
 #include "system/FolderItemExtension.h"
 #include "system/XMLData.h"
@@ -43,14 +44,8 @@ std::string ShellPathOf(const std::string& path) {
     return quoted + "'";
 }
 
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-    return QString::fromStdString(text).startsWith(QString::fromStdString(prefix),
-                                                   Qt::CaseInsensitive);
-}
-
 bool IsLocalHost(const std::string& host) {
-    return host.empty() ||
-           QString::fromStdString(host).compare("localhost", Qt::CaseInsensitive) == 0;
+    return host.empty() || fw::SameTextIgnoringCase(host, "localhost");
 }
 
 fw::FolderItemRef FileFromNativePath(const std::string& path) {
@@ -60,7 +55,7 @@ fw::FolderItemRef FileFromNativePath(const std::string& path) {
 
 // "file:///path" or "file://localhost/path" (or "file:/path"); none for any other URL.
 fw::FolderItemRef FileFromURL(const std::string& url) {
-    if (!StartsWithIgnoringCase(url, "file:")) return nullptr;
+    if (!fw::StartsWithTextIgnoringCase(url, "file:")) return nullptr;
     const size_t queryStart = url.find_first_of("?#");
     std::string rest = url.substr(5, queryStart == std::string::npos ? queryStart : queryStart - 5);
     if (rest.starts_with("//")) {

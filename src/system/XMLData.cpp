@@ -1,7 +1,5 @@
 #include "system/XMLData.h"
 
-#include <QString>
-
 #include <locale.h>
 #include <stdlib.h>
 
@@ -188,8 +186,7 @@ std::optional<std::string> ValueOf(const fw::XmlNode& node) {
 }
 
 bool SameNameIgnoringCase(const std::string& first, const std::string& second) {
-    return QString::fromStdString(first).compare(QString::fromStdString(second),
-                                                 Qt::CaseInsensitive) == 0;
+    return fw::SameTextIgnoringCase(first, second);
 }
 
 void ReportParseFailure(const std::string& message, bool showMessage) {

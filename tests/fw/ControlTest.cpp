@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QValidator>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "fw/Application.h"
 #include "fw/Canvas.h"
@@ -17,6 +20,7 @@
 #include "fw/Exceptions.h"
 #include "fw/Font.h"
 #include "fw/GroupBox.h"
+#include "fw/Keys.h"
 #include "fw/Label.h"
 #include "fw/MenuItem.h"
 #include "fw/PagePanel.h"
@@ -407,6 +411,36 @@ TEST_F(ControlTest, ExceptionInAnEventHandlerStopsAtTheDispatchBoundary) {
     button->Push();
     fw::Application::SetUnhandledExceptionHandler(nullptr);
     EXPECT_EQ(seen, std::vector<std::string>{"no target"});
+}
+
+// Every key that types no character reaches key handlers as its code from fw/Keys.h, which the
+// handlers compare against; a key that types one reaches them as that text.
+TEST(KeyTextTest, KeysThatTypeNothingGiveTheirFrameworkCode) {
+    struct Case {
+        Qt::Key key;
+        char code;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_Left, fw::keys::kLeft},     {Qt::Key_Right, fw::keys::kRight},
+        {Qt::Key_Up, fw::keys::kUp},         {Qt::Key_Down, fw::keys::kDown},
+        {Qt::Key_Return, fw::keys::kReturn}, {Qt::Key_Enter, fw::keys::kReturn},
+        {Qt::Key_Tab, fw::keys::kTab},       {Qt::Key_Backspace, fw::keys::kBackspace},
+        {Qt::Key_Delete, fw::keys::kDelete}, {Qt::Key_Escape, fw::keys::kEscape},
+        {Qt::Key_Home, fw::keys::kHome},     {Qt::Key_End, fw::keys::kEnd},
+        {Qt::Key_PageUp, fw::keys::kPageUp}, {Qt::Key_PageDown, fw::keys::kPageDown},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, "ignored");
+        EXPECT_EQ(fw::KeyText(press), std::string(1, c.code)) << c.key;
+    }
+    const QKeyEvent typed(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_EQ(fw::KeyText(typed), "a");
+    EXPECT_TRUE(fw::keys::IsPushKey(" "));
+    EXPECT_TRUE(fw::keys::IsPushKey(std::string(1, fw::keys::kEnter)));
+    EXPECT_TRUE(fw::keys::IsPushKey("\r"));
+    EXPECT_FALSE(fw::keys::IsPushKey(""));
+    EXPECT_FALSE(fw::keys::IsPushKey("x"));
+    EXPECT_FALSE(fw::keys::IsPushKey(std::string(1, fw::keys::kTab)));
 }
 
 }  // namespace

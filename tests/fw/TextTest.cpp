@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -143,10 +144,72 @@ TEST(TextTest, SameTextIgnoringCase) {
         {"Kelvin", "\u212Aelvin", true},  // the Kelvin sign folds to an ASCII letter
         {"abk", "ab\u212A", true},
         {"Straße", "STRASSE", false},  // simple folding: one character for one
+        {"ΣΟΦΊΑ", "σοφία", true},
+        {"Привет", "пРИВЕТ", true},
+        {"Привет", "Привед", false},
+        {"true", "TRUE", true},
+        {"tru", "true", false},
     };
     for (const CaseCase& c : cases) {
         EXPECT_EQ(fw::SameTextIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(fw::SameTextIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+}
+
+struct TrimCase {
+    std::string_view text;
+    std::string_view blanks;
+    std::string_view trimmed;
+};
+
+TEST(TextTest, TrimTakesTheBlanksOffBothEndsOnly) {
+    const std::vector<TrimCase> cases = {
+        {"", fw::kWhiteSpace, ""},
+        {" \t\n\v\f\r", fw::kWhiteSpace, ""},
+        {"word", fw::kWhiteSpace, "word"},
+        {" \t\n\v\f\rtwo words\r\f\v\n\t ", fw::kWhiteSpace, "two words"},
+        {"a \t b", fw::kWhiteSpace, "a \t b"},
+        {"\xC2\xA0word\xC2\xA0", fw::kWhiteSpace, "\xC2\xA0word\xC2\xA0"},  // no-break space
+        {std::string_view("\0x\0", 3), fw::kWhiteSpace, std::string_view("\0x\0", 3)},
+        {"\fvalue\v", " \t\r\n", "\fvalue\v"},  // a reader's own narrower set
+        {"\t value \r", " \t\r", "value"},
+        {"\nvalue", " \t\r", "\nvalue"},
+    };
+    for (const TrimCase& c : cases) {
+        EXPECT_EQ(fw::Trim(c.text, c.blanks), c.trimmed) << "[" << c.text << "]";
+    }
+}
+
+// Only A-Z change, whatever the locale: the bytes of other characters stay as they are.
+TEST(TextTest, AsciiLowercaseChangesOnlyTheAsciiLetters) {
+    EXPECT_EQ(fw::AsciiLowercase(""), "");
+    EXPECT_EQ(fw::AsciiLowercase("Content-Type: HTTPS@[`{"), "content-type: https@[`{");
+    EXPECT_EQ(fw::AsciiLowercase("\xC3\x84RGER \xC0"), "\xC3\x84rger \xC0");
+}
+
+TEST(TextTest, JoinPutsTheSeparatorOnlyBetweenParts) {
+    EXPECT_EQ(fw::Join({}, ","), "");
+    EXPECT_EQ(fw::Join({"one"}, ","), "one");
+    EXPECT_EQ(fw::Join({"a", "", "c"}, ", "), "a, , c");
+    EXPECT_EQ(fw::Join({"x", "y"}, ""), "xy");
+}
+
+TEST(TextTest, StartsWithTextIgnoringCase) {
+    const std::vector<CaseCase> cases = {
+        {"", "", true},
+        {"file:", "", true},
+        {"", "f", false},
+        {"FILE:///x", "file:", true},
+        {"fil", "file:", false},
+        {"files", "file:", false},
+        {"\u212Aelvin", "kel", true},  // a non-ASCII letter that folds to an ASCII one
+        {"K", "\u212A", true},
+        {"ÄRGER im Büro", "ärger", true},
+        {"Ärger", "Arger", false},
+        {"Привет, мир", "пРИВЕТ", true},
+    };
+    for (const CaseCase& c : cases) {
+        EXPECT_EQ(fw::StartsWithTextIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
     }
 }
 

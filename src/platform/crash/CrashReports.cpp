@@ -9,7 +9,10 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <system_error>
+
+#include "fw/PosixFile.h"
 
 namespace platform::CrashReports {
 
@@ -106,15 +109,6 @@ const char* SignalName(int signal) {
     }
 }
 
-void WriteAll(int fd, const char* text, size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, text, length);
-        if (written <= 0) return;
-        text += written;
-        length -= static_cast<size_t>(written);
-    }
-}
-
 void WriteCrashLog(int signal) {
     char path[kPathCapacity + 64];
     char* end = PutText(path, gFolder);
@@ -132,7 +126,8 @@ void WriteCrashLog(int signal) {
     out = PutText(out, " (");
     out = PutText(out, SignalName(signal));
     out = PutText(out, ")\n\nBacktrace:\n");
-    WriteAll(fd, header, static_cast<size_t>(out - header));
+    // Nothing more can be done about a failed write while the process dies.
+    fw::PosixFile::WriteAll(fd, std::string_view(header, static_cast<size_t>(out - header)));
     void* frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
     backtrace_symbols_fd(frames, count, fd);

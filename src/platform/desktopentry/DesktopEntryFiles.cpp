@@ -1,11 +1,13 @@
 #include "platform/desktopentry/DesktopEntryFiles.h"
 
-#include <QString>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
+
+#include "fw/Text.h"
 
 namespace platform::desktopentry {
 
@@ -30,10 +32,6 @@ std::string Unescaped(const std::string& value) {
         }
     }
     return text;
-}
-
-std::string Trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
 }
 
 void VisitFolder(const fs::path& folder, std::set<std::string>& seenIds,
@@ -94,14 +92,11 @@ MainGroup ReadMainGroup(const fs::path& file) {
         }
         const size_t equals = line.find('=');
         if (!inMain || equals == std::string::npos) continue;
-        group.keys.emplace(Trimmed(line.substr(0, equals)),
-                           Unescaped(Trimmed(line.substr(equals + 1))));
+        const std::string_view text(line);
+        group.keys.emplace(fw::Trim(text.substr(0, equals)),
+                           Unescaped(std::string(fw::Trim(text.substr(equals + 1)))));
     }
     return group;
-}
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace platform::desktopentry

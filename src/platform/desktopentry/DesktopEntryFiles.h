@@ -30,6 +30,4 @@ struct MainGroup {
 };
 MainGroup ReadMainGroup(const std::filesystem::path& file);
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b);
-
 }  // namespace platform::desktopentry

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "fw/PosixFile.h"
+#include "fw/Text.h"
 
 namespace platform {
 
@@ -54,12 +55,8 @@ bool HasControlCharacters(const std::string& text) {
     });
 }
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
+// Blanks around a line, a key or a value; the line feed is gone with getline.
+constexpr std::string_view kBlanks = " \t\r";
 
 // ---- Desktop Entry values ----
 
@@ -177,7 +174,7 @@ KeyValues ReadEntryGroup(const fs::path& file) {
     bool inGroup = false;
     std::string line;
     while (std::getline(in, line)) {
-        const std::string trimmed = Trim(line);
+        const std::string_view trimmed = fw::Trim(line, kBlanks);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         if (trimmed.front() == '[') {
             inGroup = trimmed == kGroupHeader;
@@ -185,7 +182,8 @@ KeyValues ReadEntryGroup(const fs::path& file) {
         }
         const auto equals = trimmed.find('=');
         if (!inGroup || equals == std::string::npos) continue;
-        keys.emplace(Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1)));
+        keys.emplace(fw::Trim(trimmed.substr(0, equals), kBlanks),
+                     fw::Trim(trimmed.substr(equals + 1), kBlanks));
     }
     return keys;
 }
@@ -208,10 +206,7 @@ std::optional<LoginItem> ReadEntry(const fs::path& file) {
 
 bool IsBundleFolder(const fs::path& path) {
     const std::string name = path.filename().string();
-    if (name.size() <= 4) return false;
-    std::string suffix = name.substr(name.size() - 4);
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(), ::tolower);
-    return suffix == ".app";
+    return name.size() > 4 && fw::AsciiLowercase(name.substr(name.size() - 4)) == ".app";
 }
 
 // What the Exec line starts: a bundle's executable, or a plain file itself; none for a folder

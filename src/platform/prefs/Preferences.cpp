@@ -214,13 +214,8 @@ int KeepAside(const fs::path& file, const std::string& bytes, fs::path& copy) {
     for (int n = 1; n < 1000; ++n) {
         copy = file;
         copy += n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n);
-        const int fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return errno;
-        int error = fw::PosixFile::WriteAll(fd, bytes);
-        if (error == 0 && fsync(fd) != 0) error = errno;
-        if (close(fd) != 0 && error == 0) error = errno;
-        if (error != 0) unlink(copy.c_str());
+        const int error = fw::PosixFile::WriteNewFile(copy, bytes, 0600);
+        if (error == EEXIST) continue;
         return error != 0 ? error : fw::PosixFile::SyncFolder(file.parent_path());
     }
     return EEXIST;
@@ -296,6 +291,16 @@ Domain& FreshDomain(const std::string& name) {
         (!domain.dirty && CurrentStamp(Preferences::DomainFile(name)) != domain.stamp))
         LoadDomain(name, domain);
     return domain;
+}
+
+// The domain that a change goes to; none for a domain that this program may not write, whose
+// refusal is noted for the next synchronisation. The caller holds gMutex.
+Domain* WritableDomain(const std::string& applicationId) {
+    const std::string name = DomainName(applicationId);
+    Domain& domain = FreshDomain(name);
+    if (!IsGlobal(name)) return &domain;
+    domain.refusedWrite = true;
+    return nullptr;
 }
 
 void MarkChanged(Domain& domain, const std::string& key) {
@@ -400,17 +405,13 @@ void Preferences::SetValue(const std::string& key, const PlistValueRef& value,
                            const std::string& host) {
     const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
-    const std::string name = DomainName(applicationId);
-    Domain& domain = FreshDomain(name);
-    if (IsGlobal(name)) {
-        domain.refusedWrite = true;
-        return;
-    }
+    Domain* const domain = WritableDomain(applicationId);
+    if (domain == nullptr) return;
     if (value)
-        domain.values->Set(key, DeepCopy(value));
+        domain->values->Set(key, DeepCopy(value));
     else
-        domain.values->Remove(key);
-    MarkChanged(domain, key);
+        domain->values->Remove(key);
+    MarkChanged(*domain, key);
 }
 
 void Preferences::SetMultiple(const PlistValueRef& keysToSet,
@@ -421,21 +422,17 @@ void Preferences::SetMultiple(const PlistValueRef& keysToSet,
         throw fw::TypeMismatchException("The keys to set must be a dictionary.");
     const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
-    const std::string name = DomainName(applicationId);
-    Domain& domain = FreshDomain(name);
-    if (IsGlobal(name)) {
-        domain.refusedWrite = true;
-        return;
-    }
+    Domain* const domain = WritableDomain(applicationId);
+    if (domain == nullptr) return;
     for (int64_t i = 0; keysToSet && i < keysToSet->DictCount(); ++i) {
         const PlistValueRef key = keysToSet->KeyAt(i);
         if (key->GetType() != PlistValue::Type::String) continue;
-        domain.values->Set(key->Str(), DeepCopy(keysToSet->ValueAt(i)));
-        MarkChanged(domain, key->Str());
+        domain->values->Set(key->Str(), DeepCopy(keysToSet->ValueAt(i)));
+        MarkChanged(*domain, key->Str());
     }
     for (const std::string& key : keysToRemove) {
-        domain.values->Remove(key);
-        MarkChanged(domain, key);
+        domain->values->Remove(key);
+        MarkChanged(*domain, key);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "fw/PlistValue.h"
+#include "fw/Text.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/desktopentry/DesktopEntryFiles.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using desktopentry::EnvOr;
-using desktopentry::SameTextIgnoringCase;
+using fw::SameTextIgnoringCase;
 
 // Large enough to tell a loadable icon file from one that gives no picture.
 constexpr int kProbeSize = 32;

@@ -56,15 +56,6 @@ ExceptionFacts FactsOf(std::exception_ptr error) {
     return facts;
 }
 
-std::string Joined(const std::vector<std::string>& entries) {
-    std::string text;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0) text += '\n';
-        text += entries[i];
-    }
-    return text;
-}
-
 void AddFrameworkStack(std::vector<std::string>& entries, const std::string& kind,
                        std::exception_ptr error) {
     entries.push_back(kFrameworkStackBegin);
@@ -192,7 +183,7 @@ void HandleCrash(const std::string& kind, std::exception_ptr error, const std::s
     if (!crashFile.empty()) AddCrashFile(entries, crashFile);
     if (!extra.empty()) AddExtraDetails(entries, extra);
     xBugReporterBuffer.reset();
-    const std::string report = Log(Joined(entries));
+    const std::string report = Log(fw::Join(entries, "\n"));
     if (gWindows.showCrash) gWindows.showCrash(report);
 }
 

@@ -1,6 +1,5 @@
 // The crash-log check at launch.
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -47,7 +46,7 @@ bool IsCrashLogOf(const std::string& fileName, const std::string& applicationNam
     const std::string prefix = applicationName + "_";
     const std::string suffix = kCrashSuffix;
     if (fileName.size() < prefix.size() + suffix.size()) return false;
-    return strncasecmp(fileName.c_str(), prefix.c_str(), prefix.size()) == 0 &&
+    return fw::StartsWithTextIgnoringCase(fileName, prefix) &&
            fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
@@ -70,25 +69,16 @@ void Delete(const std::filesystem::path& path) {
     std::filesystem::remove(path, ignored);
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 // The version that the log names after its first "Version: ", or none when it names none.
 std::optional<std::string> VersionNamedIn(const std::string& text) {
     const size_t marker = text.find(kVersionMarker);
     if (marker == std::string::npos) return std::nullopt;
     const size_t start = marker + std::string(kVersionMarker).size();
     const size_t next = text.find(kVersionMarker, start);
-    std::string value = text.substr(start, next == std::string::npos ? next : next - start);
-    while (!value.empty() && IsSpace(value.front())) value.erase(value.begin());
-    while (!value.empty() && IsSpace(value.back())) value.pop_back();
+    std::string value(fw::Trim(
+        std::string_view(text).substr(start, next == std::string::npos ? next : next - start)));
     value = value.substr(0, value.find(' '));
     return value.substr(0, value.find('\n'));
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
 // Reads the newest log; a log that is unreadable, empty or of another version is deleted and
@@ -102,7 +92,8 @@ std::optional<std::string> OfferableText(const std::filesystem::path& path) {
         return std::nullopt;
     }
     const std::optional<std::string> version = VersionNamedIn(text.bytes);
-    if (text.bytes.empty() || (version && !SameText(*version, Application().shortVersion))) {
+    if (text.bytes.empty() ||
+        (version && !fw::SameTextIgnoringCase(*version, Application().shortVersion))) {
         Delete(path);
         return std::nullopt;
     }

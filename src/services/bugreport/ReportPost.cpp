@@ -9,6 +9,7 @@
 
 #include "core/GlobalMethods.h"
 #include "fw/PercentEncoding.h"
+#include "fw/Text.h"
 #include "platform/prefs/Preferences.h"
 #include "services/ServiceConfig.h"
 #include "services/bugreport/BugReporter.h"
@@ -25,19 +26,6 @@ constexpr size_t kBase64LineLength = 76;
 constexpr int64_t kStatusOK = 200;
 
 std::optional<std::string> gAddressForTesting;
-
-std::string Trimmed(const std::string& text) {
-    const char* space = " \t\r\n\f\v";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-std::string Lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string EncodeFormPart(const std::string& text) {
     std::string encoded = fw::PercentEncoding::Encode(text, " ");
@@ -106,12 +94,14 @@ std::string FormEncode(const FormFields& fields) {
 }
 
 ReplyOutcome ReadReply(int64_t httpStatus, const std::string& content) {
-    const std::string text = Trimmed(content);
-    const std::string lowered = Lowered(text);
+    const std::string text(fw::Trim(content));
+    const std::string lowered = fw::AsciiLowercase(text);
     if (httpStatus != kStatusOK || lowered.rfind(kSuccess, 0) != 0) return {};
     const size_t start = std::string(kSuccess).size();
     const size_t next = lowered.find(kSuccess, start);
-    return {true, Trimmed(text.substr(start, next == std::string::npos ? next : next - start))};
+    const std::string_view reply =
+        std::string_view(text).substr(start, next == std::string::npos ? next : next - start);
+    return {true, std::string(fw::Trim(reply))};
 }
 
 bool IsWebLink(const std::string& link) {

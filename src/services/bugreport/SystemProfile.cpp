@@ -6,6 +6,7 @@
 
 #include "core/ExtensionDate.h"
 #include "core/UniversalExtension.h"
+#include "fw/Text.h"
 #include "services/bugreport/BugReporter.h"
 #include "system/FolderItemExtension.h"
 
@@ -145,15 +146,6 @@ void AddDetails(std::vector<std::string>& entries, const DetailedFacts& facts) {
     }
 }
 
-std::string Joined(const std::vector<std::string>& entries) {
-    std::string text;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0) text += '\n';
-        text += entries[i];
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string DateString(const fw::DateRef& date) {
@@ -175,7 +167,7 @@ std::string GetSystemProfile(bool detailed, bool) {
     AddMemory(entries, facts);
     AddNetwork(entries, facts);
     if (detailed) AddDetails(entries, source.detailed ? source.detailed() : DetailedFacts{});
-    return Joined(entries);
+    return fw::Join(entries, "\n");
 }
 
 void SetSystemProfileSourceForTesting(std::optional<SystemProfileSource> source) {

@@ -7,6 +7,7 @@
 #include "core/GlobalMethods.h"
 #include "fw/Date.h"
 #include "fw/System.h"
+#include "fw/Text.h"
 #include "services/update/ErrorCodeHandler.h"
 #include "services/update/ServiceAddresses.h"
 #include "services/update/UpdateHooks.h"
@@ -26,17 +27,6 @@ constexpr const char* kLastCheckKey = "SoftwareUpdateLastCheck";
 constexpr const char* kIgnoreVersionKey = "SoftwareUpdateIgnoreVersion";
 // On Linux the feed's download address for this platform.
 constexpr const char* kDownloadElement = "linuxpath";
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
@@ -137,7 +127,7 @@ std::string LegacyUpdateEngine::ParsePage(const std::string& page) {
     }
     const std::string status = GlobalLocalization::LocalizeTVX(kUpdateAvailable, {version});
     const bool ignored =
-        SameTextIgnoringCase(version, CorePreferences::GetPrefsStrValue(kIgnoreVersionKey));
+        fw::SameTextIgnoringCase(version, CorePreferences::GetPrefsStrValue(kIgnoreVersionKey));
     if (!interactive && ignored) return status;
     Offer(version, downloadURL, releaseNotes);
     return status;

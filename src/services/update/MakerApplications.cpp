@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "fw/Text.h"
 #include "platform/desktopentry/DesktopEntryFiles.h"
 #include "platform/prefs/Preferences.h"
 
@@ -19,16 +20,8 @@ namespace {
 
 constexpr const char* kPlistExtension = ".plist";
 
-std::string Lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool HasMakerPrefix(const std::string& domain) {
-    const std::string prefix = kMakerPrefix;
-    return domain.size() >= prefix.size() &&
-           platform::desktopentry::SameTextIgnoringCase(domain.substr(0, prefix.size()), prefix);
+    return fw::StartsWithTextIgnoringCase(domain, kMakerPrefix);
 }
 
 // The desktop entry named after the domain, from the first applications folder that has one.
@@ -118,7 +111,8 @@ std::vector<Application> Find(const std::vector<std::string>& domains,
     std::vector<std::string> taken;
     for (const std::string& domain : domains) {
         if (!HasMakerPrefix(domain)) continue;
-        if (std::find(taken.begin(), taken.end(), Lowercase(domain)) != taken.end()) continue;
+        if (std::find(taken.begin(), taken.end(), fw::AsciiLowercase(domain)) != taken.end())
+            continue;
         const std::optional<fs::path> file = EntryFile(domain);
         if (!file) continue;
         const platform::desktopentry::MainGroup entry =
@@ -130,10 +124,10 @@ std::vector<Application> Find(const std::vector<std::string>& domains,
         if (application.command.empty()) continue;
         if (!self.empty() && ProgramOf(application.command) == self) continue;
         found.push_back(std::move(application));
-        taken.push_back(Lowercase(domain));
+        taken.push_back(fw::AsciiLowercase(domain));
     }
     std::stable_sort(found.begin(), found.end(), [](const Application& a, const Application& b) {
-        return Lowercase(a.name) < Lowercase(b.name);
+        return fw::AsciiLowercase(a.name) < fw::AsciiLowercase(b.name);
     });
     return found;
 }

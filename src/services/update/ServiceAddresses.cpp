@@ -5,6 +5,7 @@
 
 #include "core/GlobalMethods.h"
 #include "fw/PercentEncoding.h"
+#include "fw/Text.h"
 #include "platform/sysinfo/SystemInfo.h"
 #include "services/ServiceConfig.h"
 
@@ -32,13 +33,6 @@ std::string Address(const std::string& server, const std::string& path, const Qu
     return address;
 }
 
-std::string Lowercase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 }  // namespace
 
 ServiceRequestInputs ServiceRequestInputs::Running() {
@@ -53,7 +47,7 @@ std::string RunningShortVersion() {
 
 std::string UpdateCheckSparkleURL(const ServiceRequestInputs& in) {
     return Address(in.server, kVersionCheckPath,
-                   {{"appname", Lowercase(Encoded(kProductId))},
+                   {{"appname", fw::AsciiLowercase(Encoded(kProductId))},
                     {"appversion", Encoded(in.shortVersion)},
                     {"sysplatform", Encoded(in.osName)},
                     {"sysversion", Encoded(in.osVersion)},

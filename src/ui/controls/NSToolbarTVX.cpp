@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/GlobalMethods.h"
+#include "fw/Text.h"
 #include "fw/Window.h"
 #include "ui/controls/CrossToolbarTVX.h"
 
@@ -51,7 +52,7 @@ QToolBar* NSToolbarTVX::View() const {
 }
 
 bool NSToolbarTVX::SameIdentifier(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+    return fw::SameTextIgnoringCase(a, b);
 }
 
 void NSToolbarTVX::SetDisplayMode(int64_t mode) {

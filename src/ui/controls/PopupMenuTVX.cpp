@@ -2,11 +2,11 @@
 
 #include <QIcon>
 #include <QPixmap>
-#include <QString>
 
 #include <cmath>
 
 #include "fw/Exceptions.h"
+#include "fw/Text.h"
 #include "fw/Window.h"
 
 namespace {
@@ -20,8 +20,7 @@ bool TagsMatch(const fw::Variant& tag, const fw::Variant& value) {
 }
 
 bool TextsMatch(const std::string& text, const fw::Variant& value) {
-    return QString::fromStdString(text).compare(QString::fromStdString(value.StringValue()),
-                                                Qt::CaseInsensitive) == 0;
+    return fw::SameTextIgnoringCase(text, value.StringValue());
 }
 
 QPixmap PixmapOf(const fw::PictureRef& picture) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fw/Colors.h"
+#include "fw/Keys.h"
 #include "ui/controls/ExtensionGraphics.h"
 #include "ui/window/CoreBasicUI.h"
 
@@ -15,12 +16,6 @@ fw::Color Rgb(uint32_t value) {
 
 int64_t Trunc(double value) {
     return static_cast<int64_t>(std::trunc(value));
-}
-
-bool IsPushKey(const std::string& key) {
-    if (key.empty()) return false;
-    const auto code = static_cast<unsigned char>(key[0]);
-    return code == 3 || code == 13 || code == 32;
 }
 
 // Opaque inside the rounded rectangle only, so the picture's corners stay transparent.
@@ -111,7 +106,7 @@ void TexturedButtonTVX::CanvasOpen() {
 }
 
 bool TexturedButtonTVX::OnKeyDown(const std::string& key) {
-    if (!IsPushKey(key)) return false;
+    if (!fw::keys::IsPushKey(key)) return false;
     Push();
     return true;
 }

@@ -1,8 +1,7 @@
 #include "ui/controls/ToolbarPanes.h"
 
-#include <QString>
-
 #include "fw/PagePanel.h"
+#include "fw/Text.h"
 #include "fw/Window.h"
 
 namespace ToolbarPanes {
@@ -14,10 +13,8 @@ const Entry* OfPane(std::span<const Entry> entries, int64_t pane) {
 }
 
 const Entry* OfIdentifier(std::span<const Entry> entries, const std::string& identifier) {
-    const QString wanted = QString::fromStdString(identifier);
     for (const Entry& entry : entries) {
-        if (wanted.compare(QString::fromUtf8(entry.identifier), Qt::CaseInsensitive) == 0)
-            return &entry;
+        if (fw::SameTextIgnoringCase(identifier, entry.identifier)) return &entry;
     }
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "app/ImageResources.h"
 #include "fw/Clock.h"
 #include "fw/Colors.h"
+#include "fw/Keys.h"
 #include "fw/Window.h"
 #include "ui/controls/ExtensionGraphics.h"
 #include "ui/window/CoreBasicUI.h"
@@ -27,12 +28,6 @@ BandColors BackgroundColors(bool pressed, bool dark) {
     }
     return dark ? BandColors{rgb(0x262626), rgb(0x171717), rgb(0x121212), rgb(0x000000)}
                 : BandColors{rgb(0xFEFEFE), rgb(0xF6F6F6), rgb(0xEBEBEB), rgb(0xEBEBEB)};
-}
-
-bool IsPushKey(const std::string& key) {
-    if (key.empty()) return false;
-    const auto code = static_cast<unsigned char>(key[0]);
-    return code == 3 || code == 13 || code == 32;
 }
 
 int64_t Trunc(double value) {
@@ -80,7 +75,7 @@ void UtilityButtonBar::Push() {
 }
 
 bool UtilityButtonBar::OnKeyDown(const std::string& key) {
-    if (!IsButton || !IsPushKey(key)) return false;
+    if (!IsButton || !fw::keys::IsPushKey(key)) return false;
     Push();
     return true;
 }

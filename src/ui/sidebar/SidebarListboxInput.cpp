@@ -9,25 +9,27 @@
 #include <cstdlib>
 
 #include "fw/Clock.h"
+#include "fw/Keys.h"
 #include "fw/MenuItem.h"
+#include "fw/Text.h"
 #include "ui/sidebar/SidebarListbox.h"
 
 namespace {
 
-constexpr char kEnter = 3;
-constexpr char kBackspace = 8;
-constexpr char kTab = 9;
-constexpr char kPageUp = 11;
-constexpr char kPageDown = 12;
-constexpr char kReturn = 13;
-constexpr char kEscape = 27;
-constexpr char kLeft = 28;
-constexpr char kRight = 29;
-constexpr char kUp = 30;
-constexpr char kDown = 31;
-constexpr char kHome = 1;
-constexpr char kEnd = 4;
-constexpr char kDelete = 127;
+using fw::keys::kBackspace;
+using fw::keys::kDelete;
+using fw::keys::kDown;
+using fw::keys::kEnd;
+using fw::keys::kEnter;
+using fw::keys::kEscape;
+using fw::keys::kHome;
+using fw::keys::kLeft;
+using fw::keys::kPageDown;
+using fw::keys::kPageUp;
+using fw::keys::kReturn;
+using fw::keys::kRight;
+using fw::keys::kTab;
+using fw::keys::kUp;
 
 bool ShiftHeld() {
     return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
@@ -63,10 +65,6 @@ bool IsCommandKey(char c) {
         default:
             return static_cast<unsigned char>(c) < 32;
     }
-}
-
-std::string Lower(const std::string& text) {
-    return QString::fromStdString(text).toLower().toStdString();
 }
 
 // The leading decimal number of a text, 0 when it has none.
@@ -157,7 +155,7 @@ bool SidebarListbox::HandleKeyDownSearch(const std::string& key) {
     const double elapsed = now - LastKeyPressedAt;
     if (elapsed < 20 && !LastKeyPressed.empty()) {
         const std::string last = QString::fromStdString(LastKeyPressed).right(1).toStdString();
-        if (Lower(last) == Lower(key)) return false;
+        if (fw::SameTextIgnoringCase(last, key)) return false;
     }
     LastKeyPressed = elapsed < 60 ? LastKeyPressed + key : key;
     LastKeyPressedAt = now;

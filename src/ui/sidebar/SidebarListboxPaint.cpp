@@ -7,6 +7,7 @@
 #include "core/GlobalMethods.h"
 #include "fw/Colors.h"
 #include "fw/Picture.h"
+#include "fw/Text.h"
 #include "ui/controls/ExtensionGraphics.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/window/CoreBasicUI.h"
@@ -344,8 +345,7 @@ void SidebarListbox::SetProperListTextStyle(fw::Graphics& g, int64_t row, int64_
                 const std::string font = CellTextFont();
                 g.SetTextFont("Helvetica Neue");
                 if (CellTextSize() == 0) {
-                    const bool small = QString::fromStdString(font).compare(
-                                           "SmallSystem", Qt::CaseInsensitive) == 0;
+                    const bool small = fw::SameTextIgnoringCase(font, "SmallSystem");
                     g.SetTextSize(small ? 11 : 13);
                 }
                 break;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "fw/MenuItem.h"
+#include "fw/Text.h"
 #include "ui/text/TextAreaUndoSpeech.h"
 #include "ui/window/ExtensionMenu.h"
 
@@ -15,10 +16,6 @@ namespace {
 
 // The history keeps this many whole texts, the oldest dropped first.
 constexpr size_t kMostSnapshots = 21;
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
 
 bool ClipboardHasText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -43,7 +40,7 @@ void ComboBoxUndo::ResetHistory() {
 
 void ComboBoxUndo::ForceCheckTextChanged() {
     const std::string text = Text();
-    if (EqualIgnoringCase(text, LastChangedText)) return;
+    if (fw::SameTextIgnoringCase(text, LastChangedText)) return;
     if (!Undoing) Record(text);
     LastChangedText = text;
     TextChanged.Raise();

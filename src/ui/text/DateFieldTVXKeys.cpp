@@ -4,18 +4,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fw/Keys.h"
 #include "ui/text/DateFieldTVX.h"
 
 namespace {
 
-constexpr int kTab = 9;
-constexpr int kEnter = 3;
-constexpr int kReturn = 13;
-constexpr int kEscape = 27;
-constexpr int kLeftArrow = 28;
-constexpr int kRightArrow = 29;
-constexpr int kUpArrow = 30;
-constexpr int kDownArrow = 31;
+using fw::keys::kDown;
+using fw::keys::kEnter;
+using fw::keys::kEscape;
+using fw::keys::kLeft;
+using fw::keys::kReturn;
+using fw::keys::kRight;
+using fw::keys::kTab;
+using fw::keys::kUp;
 
 constexpr int64_t kLastYear = 9999;
 
@@ -50,7 +51,7 @@ bool DateFieldTVX::OwnerKeyDown(const std::string& key) {
     if (code == kTab || EventKey() == Qt::Key_Backtab) {
         if (text().isEmpty()) return false;
         const bool shift = EventKey() == Qt::Key_Backtab || (EventModifiers() & Qt::ShiftModifier);
-        code = shift ? kLeftArrow : kRightArrow;
+        code = shift ? kLeft : kRight;
         fromTab = true;
     }
     // Ctrl+C types the code of Enter too, so the copy command reaches the text field.
@@ -60,14 +61,14 @@ bool DateFieldTVX::OwnerKeyDown(const std::string& key) {
         return true;
     }
     switch (code) {
-        case kRightArrow:
+        case kRight:
             return MoveSelection(+1, fromTab);
-        case kLeftArrow:
+        case kLeft:
             return MoveSelection(-1, fromTab);
-        case kUpArrow:
+        case kUp:
             Up();
             return true;
-        case kDownArrow:
+        case kDown:
             Down();
             return true;
         default:

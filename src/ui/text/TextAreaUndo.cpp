@@ -7,6 +7,7 @@
 
 #include "core/UniversalExtension.h"
 #include "fw/Clock.h"
+#include "fw/Keys.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ void TextAreaUndo::RemoveTrailingLineEnd() {
 
 bool TextAreaUndo::OnKeyDown(const std::string& key) {
     if (KeyDown.Raise(key)) return true;
-    if (!MultiLine() && !key.empty() && (key[0] == 3 || key[0] == 13)) Action.Raise();
+    if (!MultiLine() && !key.empty() && (key[0] == fw::keys::kEnter || key[0] == fw::keys::kReturn))
+        Action.Raise();
     return !KeyPassesFilter(key);
 }
 

@@ -16,6 +16,7 @@
 #include "fw/Application.h"
 #include "fw/Clock.h"
 #include "fw/Colors.h"
+#include "fw/Keys.h"
 #include "fw/PercentEncoding.h"
 #include "ui/text/TextFieldUndo.h"
 
@@ -104,7 +105,8 @@ bool TextFieldUndo::OnKeyDown(const std::string& key) {
     const QString typed = QString::fromStdString(key);
     const int code = typed.isEmpty() ? -1 : typed.at(0).unicode();
     // Ctrl+C types the code of Enter; here it is the copy command.
-    const bool enter = code == 13 || (code == 3 && !(eventModifiers_ & Qt::ControlModifier));
+    const bool enter = code == fw::keys::kReturn ||
+                       (code == fw::keys::kEnter && !(eventModifiers_ & Qt::ControlModifier));
     if (CaptureEnterKey && enter) {
         Action.Raise();
         return true;

@@ -1,4 +1,3 @@
-#include <QString>
 #include <cmath>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "fw/PushButton.h"
 #include "fw/RadioButton.h"
 #include "fw/System.h"
+#include "fw/Text.h"
 #include "ui/window/ExtensionRectControl.h"
 #include "ui/window/WindowTVX.h"
 
@@ -29,7 +29,7 @@ constexpr double kSystemLineHeight = 17;
 constexpr double kSmallSystemLineHeight = 14;
 
 bool FontIs(const fw::Control& control, const char* name) {
-    return QString::fromStdString(control.TextFont()).compare(name, Qt::CaseInsensitive) == 0;
+    return fw::SameTextIgnoringCase(control.TextFont(), name);
 }
 
 bool IsSmall(const fw::Control& control) {

@@ -8,6 +8,7 @@
 #include "fw/Colors.h"
 #include "fw/Control.h"
 #include "fw/Date.h"
+#include "fw/Keys.h"
 #include "fw/Label.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "windows/welcome/FrontScreenPlacement.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int64_t kWidth = 284;
 constexpr int64_t kHeight = 226;
-constexpr char kEscape = 27;
 const std::string kYearMark = "[THIS_YEAR]";
 
 fw::Label* MakeLabel(wndAbout& window, const std::string& name, const std::string& font,
@@ -96,7 +96,7 @@ void wndAbout::OnOpen() {
 
 void wndAbout::keyPressEvent(QKeyEvent* event) {
     const std::string key = fw::KeyText(*event);
-    if (!key.empty() && key[0] == kEscape) {
+    if (!key.empty() && key[0] == fw::keys::kEscape) {
         Close();
         return;
     }

@@ -16,6 +16,7 @@
 #include "fw/ProgressBar.h"
 #include "fw/PushButton.h"
 #include "fw/Separator.h"
+#include "fw/Text.h"
 #include "fw/Timer.h"
 #include "fw/Window.h"
 #include "platform/spelling/Spelling.h"
@@ -69,13 +70,6 @@ bool NetworkReachable() {
     if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) return true;
     return QNetworkInformation::instance()->reachability() !=
            QNetworkInformation::Reachability::Disconnected;
-}
-
-std::string Trimmed(const std::string& text) {
-    const char* space = " \t\r\n\f\v";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
 }  // namespace
@@ -345,7 +339,7 @@ BugReporter::ReportInput ccBugReporter::CurrentInput() const {
 
 void ccBugReporter::btnSubmitReport_Action() {
     if (panMain_->Value() != kPageForm) return;
-    if (Trimmed(txtEMail_->Text()).empty()) {
+    if (fw::Trim(txtEMail_->Text()).empty()) {
         ShowMessage(kNoEMail);
         return;
     }

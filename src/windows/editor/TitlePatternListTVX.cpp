@@ -4,16 +4,17 @@
 
 #include "app/ImageResources.h"
 #include "fw/Colors.h"
+#include "fw/Keys.h"
 #include "ui/controls/PictureTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
 
 namespace {
 
-constexpr char kEnter = 3;
-constexpr char kBackspace = 8;
-constexpr char kReturn = 13;
-constexpr char kForwardDelete = 127;
+using fw::keys::kBackspace;
+using fw::keys::kDelete;
+using fw::keys::kEnter;
+using fw::keys::kReturn;
 
 // None when neither picture could be read, so the button paints without an icon instead of
 // failing its paint.
@@ -102,7 +103,7 @@ bool TitlePatternListTVX::ListKeyDown(const std::string& key) {
             if (list_.SelCount() == 1) list_.EditCell(list_.ListIndex(), 0);
             return true;
         case kBackspace:
-        case kForwardDelete:
+        case kDelete:
             RemoveSelected();
             return true;
         default:

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "app/ImageResources.h"
+#include "fw/Keys.h"
 #include "fw/MessageDialog.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
@@ -20,11 +21,10 @@ constexpr int64_t kButtonWidth = 32;
 constexpr int64_t kRowHeight = 20;
 const fw::Color kBarBorderColor{0xB8B8B8, 0};
 
-bool IsKey(const std::string& key, std::initializer_list<int> codes) {
+bool IsKey(const std::string& key, std::initializer_list<char> codes) {
     if (key.size() != 1) return false;
-    const auto code = static_cast<unsigned char>(key[0]);
-    for (int wanted : codes)
-        if (code == wanted) return true;
+    for (char wanted : codes)
+        if (key[0] == wanted) return true;
     return false;
 }
 
@@ -200,11 +200,11 @@ void wndMain::lstWatchers_CellAction(int64_t row, int64_t column) {
 
 // Handling the delete and edit keys here keeps them from starting type-to-select.
 bool wndMain::lstWatchers_KeyDown(const std::string& key) {
-    if (IsKey(key, {8, 127})) {
+    if (IsKey(key, {fw::keys::kBackspace, fw::keys::kDelete})) {
         DeleteWatchers();
         return true;
     }
-    if (IsKey(key, {3, 13})) {
+    if (IsKey(key, {fw::keys::kEnter, fw::keys::kReturn})) {
         EditWatchers();
         return true;
     }

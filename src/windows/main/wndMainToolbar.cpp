@@ -1,11 +1,11 @@
 // The main window's toolbar, its one command dispatch and its View menu commands.
 #include <QApplication>
-#include <QString>
 
 #include "app/CoreEngineShell.h"
 #include "app/ImageResources.h"
 #include "app/MenuItemAccessors.h"
 #include "app/PendingServices.h"
+#include "fw/Text.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/ToolbarPanes.h"
 #include "ui/window/CoreBasicUI.h"
@@ -40,8 +40,7 @@ std::vector<CrossToolbarItemTVXRef> ToolbarItems() {
 }
 
 bool SameCommand(const std::string& identifier, const char* command) {
-    return QString::fromStdString(identifier)
-               .compare(QString::fromUtf8(command), Qt::CaseInsensitive) == 0;
+    return fw::SameTextIgnoringCase(identifier, command);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "fw/Label.h"
 #include "fw/ProgressBar.h"
 #include "fw/PushButton.h"
+#include "fw/Text.h"
 #include "services/ServiceConfig.h"
 #include "services/update/ErrorCodeHandler.h"
 #include "services/update/ServiceAddresses.h"
@@ -53,7 +54,7 @@ CheckboxTVX* MakeCheckbox(wndUpdateAvailable& window, const std::string& name,
 std::string LastLocation(const fw::HTTPHeaders& headers) {
     std::string location;
     for (const fw::HTTPHeader& header : headers) {
-        if (QString::fromStdString(header.name).compare("Location", Qt::CaseInsensitive) == 0) {
+        if (fw::SameTextIgnoringCase(header.name, "Location")) {
             location = header.value;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fw/Text.h"
 #include "platform/desktopentry/DesktopEntryFiles.h"
 
 namespace platform::x11 {
@@ -10,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using desktopentry::ApplicationFolders;
 using desktopentry::EnvOr;
-using desktopentry::SameTextIgnoringCase;
+using fw::SameTextIgnoringCase;
 
 // "LANG=de_AT.UTF-8" gives {"de_AT", "de"}: the Name keys to prefer, most specific first.
 std::vector<std::string> LocaleKeys() {
