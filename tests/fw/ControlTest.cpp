@@ -28,6 +28,7 @@
 #include "fw/TextArea.h"
 #include "fw/TextField.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ protected:
         window->SetWidth(400);
         window->SetHeight(300);
     }
-    void TearDown() override {
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
-    }
+    void TearDown() override { testsupport::CloseAllWindows(); }
     fw::Window* window = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "fw/PushButton.h"
 #include "fw/Screen.h"
 #include "fw/TextField.h"
+#include "support/OpenWindows.h"
 #include "support/TestPictures.h"
 
 namespace {
@@ -62,9 +63,7 @@ protected:
 // Closes every window a test left open, so the window list starts empty.
 class WindowTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-    }
+    void TearDown() override { testsupport::CloseAllWindows(); }
 };
 
 TEST_F(WindowTest, CreateRaisesOpenOnceWithTheSubclassHandlerAfterTheControls) {

@@ -13,20 +13,14 @@
 #include "fw/Window.h"
 #include "platform/bundle/Bundle.h"
 #include "support/TestEnv.h"
+#include "support/WidgetInput.h"
 #include "ui/controls/AlertCanvas.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "ui/controls/UtilityButtonBar.h"
 
 namespace {
 
-void SendMouse(QWidget* widget, QEvent::Type type, int x, int y) {
-    const QPointF local(x, y);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
+using testsupport::SendMouse;
 
 PictureTVXRef Solid(int width, int height, QRgb colour) {
     QImage image(width, height, QImage::Format_ARGB32);

@@ -10,6 +10,7 @@
 #include "fw/Date.h"
 #include "fw/Window.h"
 #include "platform/prefs/Preferences.h"
+#include "support/OpenWindows.h"
 #include "support/TestEnv.h"
 #include "ui/window/CoreBasicUI.h"
 #include "windows/rate/wndRate.h"
@@ -32,7 +33,7 @@ protected:
         CorePreferences::Load();
     }
     void TearDown() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
+        testsupport::CloseAllWindows();
         CorePreferences::ResetForTesting();
         platform::Preferences::ResetForTesting();
     }

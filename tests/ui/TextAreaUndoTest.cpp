@@ -23,10 +23,13 @@
 #include "fw/MenuItem.h"
 #include "fw/Window.h"
 #include "support/TestEnv.h"
+#include "support/WidgetInput.h"
 #include "ui/text/TextAreaUndo.h"
 #include "ui/text/TextAreaUndoFindPanel.h"
 
 namespace {
+
+using testsupport::SendKey;
 
 using testsupport::ReadFile;
 using testsupport::ScopedEnv;
@@ -117,27 +120,13 @@ protected:
         return fw::MenuCommands::Dispatch(*Item(name), window_);
     }
 
-    static void Key(QWidget* widget, Qt::Key key, const QString& text) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(widget, &press);
-    }
-
     static void Type(QWidget* widget, const std::string& text) {
         for (const QChar c : QString::fromStdString(text)) {
-            Key(widget, Qt::Key(c.toUpper().unicode()), QString(c));
+            SendKey(widget, Qt::Key(c.toUpper().unicode()), QString(c));
         }
     }
 
-    static void Click(TextAreaUndo& area) {
-        QWidget* viewport = area.viewport();
-        const QPointF at(5, 5);
-        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &release);
-    }
+    static void Click(TextAreaUndo& area) { testsupport::Click(area.viewport(), 5, 5); }
 
     static void SetTicks(int64_t ticks) {
         fw::SetMicrosecondsSourceForTesting([ticks] { return ticks * 1e6 / 60 + 1; });
@@ -254,7 +243,7 @@ TEST_F(TextAreaUndoTest, MultiLineAreaKeepsLineEndsAndRaisesNoAction) {
     area->SetText("abc\n");
     EXPECT_EQ(changes, 1);
     area->moveCursor(QTextCursor::End);
-    Key(area, Qt::Key_Return, "\r");
+    SendKey(area, Qt::Key_Return, "\r");
     EXPECT_EQ(area->Text(), "abc\n\n");
     EXPECT_EQ(actions, 0);
     EXPECT_GE(changes, 2);
@@ -272,13 +261,13 @@ TEST_F(TextAreaUndoTest, SingleLineReturnAndEnterRaiseActionAndReachTheArea) {
     });
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, "\x03");
     QApplication::sendEvent(area, &enter);
-    Key(area, Qt::Key_Return, "\r");
+    SendKey(area, Qt::Key_Return, "\r");
     EXPECT_EQ(actions, 2);
     EXPECT_EQ(keys, (std::vector<std::string>{"\r", "\r"}));
     EXPECT_EQ(area->Text(), "abc");
 
     area->KeyDown.Handle([](const std::string&) { return true; });
-    Key(area, Qt::Key_Return, "\r");
+    SendKey(area, Qt::Key_Return, "\r");
     Type(area, "x");
     EXPECT_EQ(actions, 2);
     EXPECT_EQ(area->Text(), "abc");
@@ -323,10 +312,10 @@ TEST_F(TextAreaUndoTest, ControlKeysPassInEveryMode) {
     TextAreaUndo* area = NewArea(false, "123");
     area->CurrencyField = true;
     area->moveCursor(QTextCursor::End);
-    Key(area, Qt::Key_Backspace, "\b");
+    SendKey(area, Qt::Key_Backspace, "\b");
     EXPECT_EQ(area->Text(), "12");
-    Key(area, Qt::Key_Left, "");
-    Key(area, Qt::Key_Backspace, "\b");
+    SendKey(area, Qt::Key_Left, "");
+    SendKey(area, Qt::Key_Backspace, "\b");
     EXPECT_EQ(area->Text(), "2");
 }
 
@@ -476,7 +465,7 @@ TEST_F(TextAreaUndoTest, FindPanelFindsForwardAndBackwardGoingRound) {
     const auto selection = [area] { return std::pair{area->SelStart(), area->SelLength()}; };
     auto* field = panel->findChild<QLineEdit*>();
     Type(field, "cat");
-    Key(field, Qt::Key_Return, "\r");
+    SendKey(field, Qt::Key_Return, "\r");
     EXPECT_EQ(selection(), (std::pair<int64_t, int64_t>{0, 3}));
     EXPECT_TRUE(Choose("FindNext"));
     EXPECT_EQ(selection(), (std::pair<int64_t, int64_t>{8, 3}));
@@ -490,7 +479,7 @@ TEST_F(TextAreaUndoTest, FindPanelFindsForwardAndBackwardGoingRound) {
     EXPECT_FALSE(panel->FindNext());
     EXPECT_EQ(selection(), (std::pair<int64_t, int64_t>{16, 3}));
     EXPECT_EQ(panel->Status(), "Not found");
-    Key(field, Qt::Key_Escape, "\x1b");
+    SendKey(field, Qt::Key_Escape, "\x1b");
     EXPECT_FALSE(panel->isVisible());
 }
 

@@ -15,30 +15,17 @@
 #include "fw/Colors.h"
 #include "fw/Picture.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
 #include "support/TestPictures.h"
+#include "support/WidgetInput.h"
 
 namespace {
 
+using testsupport::Click;
+using testsupport::SendKey;
+using testsupport::SendMouse;
+
 using Point = std::pair<int64_t, int64_t>;
-
-void SendMouse(QWidget* widget, QEvent::Type type, int x, int y) {
-    const QPointF local(x, y);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-bool KeyHandled(QWidget* widget, Qt::Key key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    return QApplication::sendEvent(widget, &press) && press.isAccepted();
-}
-
-void Click(QWidget* widget, int x, int y) {
-    SendMouse(widget, QEvent::MouseButtonPress, x, y);
-    SendMouse(widget, QEvent::MouseButtonRelease, x, y);
-}
 
 PictureTVXRef SolidIcon(QRgb colour) {
     QImage image(16, 16, QImage::Format_ARGB32);
@@ -57,7 +44,7 @@ protected:
         QApplication::setActiveWindow(window);
     }
     void TearDown() override {
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
+        testsupport::CloseAllWindows();
         fw::SetMicrosecondsSourceForTesting(nullptr);
     }
 
@@ -189,8 +176,8 @@ TEST_F(UtilityButtonBarTest, KeysPushOnlyButtons) {
                                            {Qt::Key_A, "a", false},
                                            {Qt::Key_Down, "", false},
                                            {Qt::Key_F5, "", false}}) {
-        EXPECT_EQ(KeyHandled(button, c.key, c.text), c.handled) << c.key;
-        EXPECT_FALSE(KeyHandled(filler, c.key, c.text)) << c.key;
+        EXPECT_EQ(SendKey(button, c.key, c.text), c.handled) << c.key;
+        EXPECT_FALSE(SendKey(filler, c.key, c.text)) << c.key;
     }
     filler->Push();
     EXPECT_EQ(events, (std::vector<std::string>{"Action 0,0", "Action 0,0", "Action 0,0"}));

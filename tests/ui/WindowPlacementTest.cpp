@@ -14,6 +14,7 @@
 #include "fw/Clock.h"
 #include "fw/Screen.h"
 #include "fw/System.h"
+#include "support/OpenWindows.h"
 #include "ui/window/TimerWindowResizeWait.h"
 #include "ui/window/WindowTVX.h"
 
@@ -82,7 +83,7 @@ protected:
         fw::Screen::SetScreensForTesting(std::nullopt);
         fw::SetMicrosecondsSourceForTesting(nullptr);
         Startup::CachedDebugMode = false;
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
+        testsupport::CloseAllWindows();
     }
 
     void UseScreens(std::vector<fw::Screen> screens) {

@@ -15,7 +15,7 @@
 
 #include "support/TestEnv.h"
 #include "x11/X11DesktopDriver.h"
-#include "x11/app/X11InputDriver.h"
+#include "x11/X11InputDriver.h"
 
 namespace testsupport {
 namespace {

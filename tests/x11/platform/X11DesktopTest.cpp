@@ -16,9 +16,9 @@
 #include <fstream>
 #include <thread>
 
-#include "X11DesktopDriver.h"
 #include "platform/sysinfo/SystemInfo.h"
 #include "support/TestEnv.h"
+#include "x11/X11DesktopDriver.h"
 
 namespace testsupport {
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/OpenWindows.h"
 #include "ui/window/WindowTVX.h"
 #include "x11/X11DesktopDriver.h"
 
@@ -105,9 +106,7 @@ protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X display";
     }
-    void TearDown() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-    }
+    void TearDown() override { testsupport::CloseAllWindows(); }
 
     ServerView server_;
 };

@@ -25,37 +25,22 @@
 #include "fw/MessageDialog.h"
 #include "fw/PushButton.h"
 #include "fw/System.h"
+#include "support/CountingWatcherList.h"
+#include "support/OpenWindows.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/window/ccMsgBox.h"
 #include "ui/window/wndMsgBoxModal.h"
 #include "windows/editor/wndWindowWatcher.h"
-#include "windows/prefs/wndPreferences.h"
 #include "windows/log/wndProgramLog.h"
 #include "windows/main/wndMain.h"
+#include "windows/prefs/wndPreferences.h"
 
 namespace {
 
 using Ids = std::vector<int64_t>;
 using Texts = std::vector<std::string>;
-
-// The engine's list as the preferences store sees it, counting the stores.
-class CountingWatcherList : public LocalPreferences::WatcherList {
-public:
-    void AppendSampleWatcher() override { Store().AppendSampleWatcher(); }
-    void AppendFromDictionary(const fw::DictionaryRef& dictionary) override {
-        Store().AppendFromDictionary(dictionary);
-    }
-    std::vector<fw::DictionaryRef> Dictionaries() const override {
-        ++stores;
-        return Store().Dictionaries();
-    }
-    mutable int stores = 0;
-
-private:
-    static LocalPreferences::WatcherList& Store() { return CoreAccessibility::WatcherListStore(); }
-};
 
 // A main window that notes where the action menu was asked for instead of popping it up.
 class MenuPointMain : public wndMain {
@@ -84,8 +69,7 @@ protected:
     }
     ~MainWindowCommandsTest() override {
         fw::MenuItem::SetPopUpAnswerForTesting(nullptr);
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::CloseAllWindows();
         LocalPreferences::SetWatcherList(nullptr);
     }
 
@@ -174,7 +158,7 @@ protected:
     }
 
     apptest::ShellEnvironment env_;
-    CountingWatcherList list_;
+    testsupport::CountingWatcherList list_;
     Ids ids_;
     Texts offered_;
     Texts messages_;

@@ -31,6 +31,8 @@
 #include "fw/RadioButton.h"
 #include "fw/TextField.h"
 #include "platform/prefs/Preferences.h"
+#include "support/CountingWatcherList.h"
+#include "support/OpenWindows.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "windows/editor/wndWindowWatcher.h"
@@ -40,23 +42,6 @@ namespace {
 using Codes = std::vector<int64_t>;
 using Texts = std::vector<std::string>;
 using Choice = fw::MessageDialog::Choice;
-
-// The engine's list as the preferences store sees it, counting the stores.
-class CountingWatcherList : public LocalPreferences::WatcherList {
-public:
-    void AppendSampleWatcher() override { Store().AppendSampleWatcher(); }
-    void AppendFromDictionary(const fw::DictionaryRef& dictionary) override {
-        Store().AppendFromDictionary(dictionary);
-    }
-    std::vector<fw::DictionaryRef> Dictionaries() const override {
-        ++stores;
-        return Store().Dictionaries();
-    }
-    mutable int stores = 0;
-
-private:
-    static LocalPreferences::WatcherList& Store() { return CoreAccessibility::WatcherListStore(); }
-};
 
 template <typename T>
 std::string Join(const std::vector<T>& values) {
@@ -116,8 +101,7 @@ protected:
         LocalPreferences::SetWatcherList(&list_);
     }
     ~WatcherEditorTest() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::CloseAllWindows();
         LocalPreferences::SetWatcherList(nullptr);
     }
 
@@ -134,10 +118,7 @@ protected:
     }
 
     static std::vector<wndWindowWatcher*> Editors() {
-        std::vector<wndWindowWatcher*> found;
-        for (fw::Window* window : fw::Window::OpenWindows())
-            if (auto* editor = dynamic_cast<wndWindowWatcher*>(window)) found.push_back(editor);
-        return found;
+        return testsupport::OpenWindowsOf<wndWindowWatcher>();
     }
 
     // Opens the editor as the main window's commands do and returns it.
@@ -182,7 +163,7 @@ protected:
     }
 
     apptest::ShellEnvironment env_;
-    CountingWatcherList list_;
+    testsupport::CountingWatcherList list_;
 };
 
 TEST_F(WatcherEditorTest, ANewEditorShowsTheStandardWatcherUnchangedOnBasics) {

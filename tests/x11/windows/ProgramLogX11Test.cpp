@@ -3,77 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CoreEngineShell.h"
-#include "engine/CoreAccessibility.h"
 #include "engine/CoreEngine.h"
-#include "engine/NSNotificationObserverTVX.h"
-#include "engine/TimerUpdateObserversTVX.h"
-#include "platform/workspace/Workspace.h"
+#include "support/EngineOnX11.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "windows/log/wndProgramLog.h"
-#include "x11/X11DesktopDriver.h"
 
 namespace testsupport {
 namespace {
 
 using Texts = std::vector<std::string>;
 
-class ProgramLogX11Test : public testing::Test {
+class ProgramLogX11Test : public EngineOnX11 {
 protected:
-    void SetUp() override {
-        driver_ = X11DesktopDriver::Make();
-        if (!driver_) GTEST_SKIP() << "no X display";
-        CoreAccessibility::ResetForTesting();
-        CoreEngine::xLogEntries.clear();
-        CoreAccessibility::xWatchers.push_back(ClientWatcher());
-        notifier_ = std::make_shared<NSNotificationObserverTVX>();
-        for (const std::string& name : NSNotificationObserverTVX::WorkspaceNotificationNames())
-            notifier_->ObserveNotification(platform::workspace::Current(), name);
-        timer_ = std::make_unique<TimerUpdateObserversTVX>();
-        timer_->SetPeriod(100);
-        timer_->SetMode(fw::Timer::Mode::Multiple);
-    }
-    void TearDown() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-        timer_.reset();
-        CoreAccessibility::ResetForTesting();
-        CoreEngine::xLogEntries.clear();
-    }
-
     // Moves the new windows of the application named "LogClient", so the engine logs them.
-    static WindowWatcherRef ClientWatcher() {
-        auto watcher = std::make_shared<WindowWatcherTVX>();
-        watcher->Name = "Log client";
-        watcher->DuringEvents = {0, 4};
-        watcher->WindowTypes = {0};
-        watcher->ProcessAllApps = false;
-        watcher->MatchAppNameEnabled = true;
-        watcher->MatchApp->Name = "LogClient";
-        watcher->MoveLeft = watcher->MoveTop = true;
-        watcher->NewPosition->X = 40;
-        watcher->NewPosition->Y = 60;
-        return watcher;
+    WindowWatcherRef StartingWatcher() const override {
+        return MovingWatcher("Log client", "LogClient", 40, 60);
     }
 
     static bool Logged(const std::string& notification, const std::string& title) {
-        return std::any_of(CoreEngine::xLogEntries.begin(), CoreEngine::xLogEntries.end(),
-                           [&](const LogEntryRef& entry) {
-                               return entry->Columns.size() == 6 &&
-                                      entry->Columns[0] == "LogClient" &&
-                                      entry->Columns[1] == notification &&
-                                      entry->Columns[2] == title;
-                           });
+        return EngineOnX11::Logged("LogClient", notification, title);
     }
 
-    static wndProgramLog* LogWindow() {
-        for (fw::Window* window : fw::Window::OpenWindows())
-            if (auto* log = dynamic_cast<wndProgramLog*>(window)) return log;
-        return nullptr;
-    }
+    static wndProgramLog* LogWindow() { return fw::Window::FirstOpen<wndProgramLog>(); }
 
     static std::vector<Texts> Rows(const SidebarListbox& list) {
         std::vector<Texts> rows;
@@ -95,10 +50,6 @@ protected:
         }
         return rows;
     }
-
-    std::unique_ptr<X11DesktopDriver> driver_;
-    std::shared_ptr<NSNotificationObserverTVX> notifier_;
-    std::unique_ptr<TimerUpdateObserversTVX> timer_;
 };
 
 TEST_F(ProgramLogX11Test, ShowsTheLogNewestFirstAndTakesNewEventsOnTop) {

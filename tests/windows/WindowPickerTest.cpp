@@ -17,10 +17,14 @@
 #include "platform/windowlist/Compositing.h"
 #include "platform/windowlist/WindowList.h"
 #include "support/TestPictures.h"
+#include "support/WidgetInput.h"
 #include "windows/editor/WindowOverlayTVX.h"
 #include "windows/editor/WindowSelectionTimer.h"
 
 namespace {
+
+using testsupport::Click;
+using testsupport::SendMouse;
 
 using platform::ax::fake::FakeDesktop;
 
@@ -40,18 +44,6 @@ struct Frame {
 
 Frame FrameOf(const WindowOverlayTVX& overlay) {
     return {overlay.Left(), overlay.Top(), overlay.Width(), overlay.Height()};
-}
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void Click(QWidget* widget) {
-    const QPoint centre = widget->rect().center();
-    SendMouse(widget, QEvent::MouseButtonPress, centre);
-    SendMouse(widget, QEvent::MouseButtonRelease, centre);
 }
 
 // Released overlays are deleted once the event loop is back.
@@ -169,9 +161,9 @@ TEST_F(WindowPickerTest, ClickStopsTheTimerHidesTheOverlayThenReportsTheFrame) {
     WindowOverlayTVX* overlay = PollAt(100, 100);
     ASSERT_NE(overlay, nullptr);
 
-    SendMouse(overlay, QEvent::MouseButtonPress, {10, 10});
+    SendMouse(overlay, QEvent::MouseButtonPress, 10, 10);
     EXPECT_TRUE(picks_.empty()) << "the pick ends on the release";
-    SendMouse(overlay, QEvent::MouseButtonRelease, {10, 10});
+    SendMouse(overlay, QEvent::MouseButtonRelease, 10, 10);
 
     ASSERT_EQ(picks_.size(), 1u);
     const Pick& pick = picks_[0];

@@ -8,6 +8,7 @@
 
 #include "app/CoreEngineShell.h"
 #include "engine/CoreEngine.h"
+#include "support/OpenWindows.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "windows/log/wndProgramLog.h"
 
@@ -19,7 +20,7 @@ class ProgramLogWindowTest : public testing::Test {
 protected:
     ProgramLogWindowTest() { CoreEngine::xLogEntries.clear(); }
     ~ProgramLogWindowTest() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
+        testsupport::CloseAllWindows();
         CoreEngine::xLogEntries.clear();
     }
 
@@ -33,10 +34,7 @@ protected:
     }
 
     static std::vector<wndProgramLog*> LogWindows() {
-        std::vector<wndProgramLog*> found;
-        for (fw::Window* window : fw::Window::OpenWindows())
-            if (auto* log = dynamic_cast<wndProgramLog*>(window)) found.push_back(log);
-        return found;
+        return testsupport::OpenWindowsOf<wndProgramLog>();
     }
 
     static wndProgramLog* OnlyLogWindow() {

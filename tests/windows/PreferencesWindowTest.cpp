@@ -19,6 +19,7 @@
 #include "fw/MenuItem.h"
 #include "fw/PagePanel.h"
 #include "fw/PushButton.h"
+#include "support/OpenWindows.h"
 #include "support/TestEnv.h"
 #include "ui/controls/CheckboxTVX.h"
 #include "ui/controls/CrossToolbarTVX.h"
@@ -38,7 +39,7 @@ class PreferencesWindowTest : public testing::Test {
 protected:
     PreferencesWindowTest() {
         // A preferences window left open elsewhere would be brought forward instead.
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
+        testsupport::CloseAllWindows();
         CorePreferences::Load();
         Startup::CachedDebugMode = false;
         // Answers the program's modal messages, noting their headers.
@@ -53,16 +54,12 @@ protected:
         messageAnswerer_.start(20);
     }
     ~PreferencesWindowTest() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::CloseAllWindows();
         Startup::CachedDebugMode = false;
     }
 
     static std::vector<wndPreferences*> PreferenceWindows() {
-        std::vector<wndPreferences*> found;
-        for (fw::Window* window : fw::Window::OpenWindows())
-            if (auto* prefs = dynamic_cast<wndPreferences*>(window)) found.push_back(prefs);
-        return found;
+        return testsupport::OpenWindowsOf<wndPreferences>();
     }
 
     static wndPreferences* Open() {

@@ -26,6 +26,7 @@
 #include "fw/RadioButton.h"
 #include "fw/Separator.h"
 #include "fw/TextField.h"
+#include "support/OpenWindows.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
@@ -54,10 +55,7 @@ protected:
         });
         messageAnswerer_.start(20);
     }
-    ~WatcherEditorPanesTest() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ~WatcherEditorPanesTest() override { testsupport::CloseAllWindows(); }
 
     static wndWindowWatcher* OpenNew() {
         auto watcher = std::make_shared<WindowWatcherTVX>();
