@@ -27,6 +27,7 @@
 #include "fw/System.h"
 #include "support/CountingWatcherList.h"
 #include "support/OpenWindows.h"
+#include "support/WaitUntil.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
@@ -38,6 +39,8 @@
 #include "windows/prefs/wndPreferences.h"
 
 namespace {
+
+using testsupport::WaitUntil;
 
 using Ids = std::vector<int64_t>;
 using Texts = std::vector<std::string>;
@@ -82,21 +85,13 @@ protected:
         return watcher->UniqueID;
     }
 
-    static bool PumpUntil(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 4000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
-
     // Opens the main window as its opener does and waits until it has shown itself.
     template <class W = wndMain>
     static W* Open() {
         auto* main = fw::Window::Create<W>();
         main->ToolbarInitialize();
         main->ConfigureControls();
-        return PumpUntil([main] { return main->Visible(); }) ? main : nullptr;
+        return WaitUntil([main] { return main->Visible(); }) ? main : nullptr;
     }
 
     static void Select(wndMain& main, const std::vector<int64_t>& rows) {

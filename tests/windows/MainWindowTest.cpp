@@ -29,6 +29,7 @@
 #include "support/CountingWatcherList.h"
 #include "support/OpenWindows.h"
 #include "support/TestPictures.h"
+#include "support/WaitUntil.h"
 #include "support/WidgetInput.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
@@ -38,6 +39,8 @@
 #include "windows/main/wndMain.h"
 
 namespace {
+
+using testsupport::WaitUntil;
 
 using testsupport::Click;
 using testsupport::SendKey;
@@ -77,14 +80,6 @@ protected:
         return watcher->UniqueID;
     }
 
-    static bool PumpUntil(const std::function<bool()>& done, int milliseconds = 4000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < milliseconds)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
-
     static std::vector<wndMain*> MainWindows() { return testsupport::OpenWindowsOf<wndMain>(); }
 
     // Opens the main window and waits until it has shown itself.
@@ -93,7 +88,7 @@ protected:
         const auto windows = MainWindows();
         if (windows.size() != 1) return nullptr;
         wndMain* main = windows.front();
-        return PumpUntil([main] { return main->Visible(); }) ? main : nullptr;
+        return WaitUntil([main] { return main->Visible(); }) ? main : nullptr;
     }
 
     static std::vector<Row> Rows(const SidebarListbox& list) {
@@ -152,7 +147,7 @@ TEST_F(MainWindowTest, OpensHiddenThenShowsEveryWatcherWithItsCheckBox) {
     EXPECT_TRUE(main->assigningValues);
     EXPECT_TRUE(main->PositionWindow_Waiting4Resize);
 
-    ASSERT_TRUE(PumpUntil([main] { return main->Visible(); }));
+    ASSERT_TRUE(WaitUntil([main] { return main->Visible(); }));
     EXPECT_FALSE(main->assigningValues);
     EXPECT_FALSE(main->PositionWindow_Waiting4Resize);
     EXPECT_EQ(main->Title(), "Orvanel");

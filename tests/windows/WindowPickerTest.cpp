@@ -17,6 +17,7 @@
 #include "platform/windowlist/Compositing.h"
 #include "platform/windowlist/WindowList.h"
 #include "support/TestPictures.h"
+#include "support/WaitUntil.h"
 #include "support/WidgetInput.h"
 #include "windows/editor/WindowOverlayTVX.h"
 #include "windows/editor/WindowSelectionTimer.h"
@@ -196,16 +197,13 @@ TEST_F(WindowPickerTest, NextPickStartsFromTheWindowPickedLast) {
 TEST_F(WindowPickerTest, EventLoopPollsOnlyWhileTheModeIsMultiple) {
     desktop_->SetPointer(100, 100);
     timer_->SetMode(fw::Timer::Mode::Multiple);
-    QElapsedTimer clock;
-    clock.start();
-    while (!timer_->o() && clock.elapsed() < 2000) QApplication::processEvents();
+    testsupport::WaitUntil([&] { return timer_->o() != nullptr; }, std::chrono::seconds(2));
     ASSERT_NE(timer_->o(), nullptr);
     EXPECT_EQ(timer_->o()->TargetWindowNumber, static_cast<int64_t>(front_));
 
     Click(timer_->o());
     desktop_->SetPointer(500, 400);
-    clock.restart();
-    while (clock.elapsed() < 350) QApplication::processEvents();
+    testsupport::RunEventLoopFor(std::chrono::milliseconds(350));
     EXPECT_EQ(timer_->LastWindowNumber, static_cast<int64_t>(front_)) << "no poll after the pick";
 }
 
