@@ -25,9 +25,10 @@
 #include "fw/MessageDialog.h"
 #include "fw/PushButton.h"
 #include "fw/System.h"
-#include "support/CountingWatcherList.h"
+#include "support/ModalMessageAnswerer.h"
 #include "support/OpenWindows.h"
 #include "support/WaitUntil.h"
+#include "support/Watchers.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
@@ -40,6 +41,7 @@
 
 namespace {
 
+using testsupport::AddWatcher;
 using testsupport::WaitUntil;
 
 using Ids = std::vector<int64_t>;
@@ -58,31 +60,13 @@ protected:
         LocalPreferences::SetWatcherList(nullptr);
         CorePreferences::Load();
         LocalPreferences::SetWatcherList(&list_);
-        for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"}) ids_.push_back(Add(name));
-        // Answers the program's modal messages, noting their headers.
-        QObject::connect(&messageAnswerer_, &QTimer::timeout, [this] {
-            for (fw::Window* window : fw::Window::OpenWindows()) {
-                if (auto* box = dynamic_cast<wndMsgBoxModal*>(window)) {
-                    messages_.push_back(box->ctnMsgBox()->lblHeader()->Text());
-                    box->ctnMsgBox()->btnDismiss()->Push();
-                }
-            }
-        });
-        messageAnswerer_.start(20);
+        for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"})
+            ids_.push_back(AddWatcher(name));
     }
     ~MainWindowCommandsTest() override {
         fw::MenuItem::SetPopUpAnswerForTesting(nullptr);
         testsupport::CloseAllWindows();
         LocalPreferences::SetWatcherList(nullptr);
-    }
-
-    static int64_t Add(const std::string& name, bool enabled = true) {
-        auto watcher = std::make_shared<WindowWatcherTVX>();
-        watcher->Name = name;
-        watcher->Enabled = enabled;
-        watcher->UniqueID = CoreAccessibility::GenerateNewWatcherUID();
-        CoreAccessibility::xWatchers.push_back(watcher);
-        return watcher->UniqueID;
     }
 
     // Opens the main window as its opener does and waits until it has shown itself.
@@ -156,8 +140,8 @@ protected:
     testsupport::CountingWatcherList list_;
     Ids ids_;
     Texts offered_;
-    Texts messages_;
-    QTimer messageAnswerer_;
+    // Answers the program's modal messages, noting their headers.
+    testsupport::ModalMessageAnswerer answerer_;
 };
 
 TEST_F(MainWindowCommandsTest, ActionMenuOffersNewAloneUntilARowIsSelected) {
@@ -329,17 +313,18 @@ TEST_F(MainWindowCommandsTest, DispatchIgnoresCaseAndFrontsTheOpenWindows) {
 
     main->ToolbarHandleClickTVX("btnpreferences");
     EXPECT_NE(fw::Window::FirstOpen<wndPreferences>(), nullptr);
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(answerer_.headers.empty());
 }
 
 TEST_F(MainWindowCommandsTest, AnUnknownIdentifierShowsTheMessageOncePerClick) {
     wndMain* main = Open();
     ASSERT_NE(main, nullptr);
     for (const std::string identifier : {"btnSomethingNew", ""}) {
-        messages_.clear();
+        answerer_.headers.clear();
         main->ToolbarHandleClickTVX(identifier);
-        EXPECT_EQ(messages_, (Texts{"Event was not handled for this toolbar item. Please contact "
-                                    "Tarvex Software."}))
+        EXPECT_EQ(answerer_.headers,
+                  (Texts{"Event was not handled for this toolbar item. Please contact "
+                         "Tarvex Software."}))
             << "\"" << identifier << "\"";
     }
     EXPECT_EQ(list_.stores, 0);

@@ -26,10 +26,10 @@
 #include "fw/MessageDialog.h"
 #include "fw/PlistXml.h"
 #include "fw/System.h"
-#include "support/CountingWatcherList.h"
 #include "support/OpenWindows.h"
 #include "support/TestPictures.h"
 #include "support/WaitUntil.h"
+#include "support/Watchers.h"
 #include "support/WidgetInput.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
@@ -42,6 +42,7 @@ namespace {
 
 using testsupport::WaitUntil;
 
+using testsupport::AddWatcher;
 using testsupport::Click;
 using testsupport::SendKey;
 
@@ -69,15 +70,6 @@ protected:
     ~MainWindowTest() override {
         testsupport::CloseAllWindows();
         LocalPreferences::SetWatcherList(nullptr);
-    }
-
-    static int64_t AddWatcher(const std::string& name, bool enabled = true) {
-        auto watcher = std::make_shared<WindowWatcherTVX>();
-        watcher->Name = name;
-        watcher->Enabled = enabled;
-        watcher->UniqueID = CoreAccessibility::GenerateNewWatcherUID();
-        CoreAccessibility::xWatchers.push_back(watcher);
-        return watcher->UniqueID;
     }
 
     static std::vector<wndMain*> MainWindows() { return testsupport::OpenWindowsOf<wndMain>(); }

@@ -19,6 +19,7 @@
 #include "fw/MenuItem.h"
 #include "fw/PagePanel.h"
 #include "fw/PushButton.h"
+#include "support/ModalMessageAnswerer.h"
 #include "support/OpenWindows.h"
 #include "support/TestEnv.h"
 #include "ui/controls/CheckboxTVX.h"
@@ -42,16 +43,6 @@ protected:
         testsupport::CloseAllWindows();
         CorePreferences::Load();
         Startup::CachedDebugMode = false;
-        // Answers the program's modal messages, noting their headers.
-        QObject::connect(&messageAnswerer_, &QTimer::timeout, [this] {
-            for (fw::Window* window : fw::Window::OpenWindows()) {
-                if (auto* box = dynamic_cast<wndMsgBoxModal*>(window)) {
-                    messages_.push_back(box->ctnMsgBox()->lblHeader()->Text());
-                    box->ctnMsgBox()->btnDismiss()->Push();
-                }
-            }
-        });
-        messageAnswerer_.start(20);
     }
     ~PreferencesWindowTest() override {
         testsupport::CloseAllWindows();
@@ -108,8 +99,8 @@ protected:
     }
 
     apptest::ShellEnvironment env_;
-    QTimer messageAnswerer_;
-    Texts messages_;
+    // Answers the program's modal messages, noting their headers.
+    testsupport::ModalMessageAnswerer answerer_;
 };
 
 TEST_F(PreferencesWindowTest, FirstOpeningShowsGeneralAndWritesNothing) {
@@ -239,7 +230,7 @@ TEST_F(PreferencesWindowTest, ClicksSwitchPanesThroughTheBlankPageAndFitTheHeigh
     const auto again = PagesShownDuring(*window, [&] { Click(*window, "btnGeneral"); });
     EXPECT_TRUE(again.empty()) << "the shown pane's item changes nothing";
     EXPECT_EQ(window->Height(), 54);
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(answerer_.headers.empty());
 }
 
 TEST_F(PreferencesWindowTest, AnItemWithoutAPaneShowsTheMessageAndChangesNothing) {
@@ -248,8 +239,9 @@ TEST_F(PreferencesWindowTest, AnItemWithoutAPaneShowsTheMessageAndChangesNothing
     Click(*window, "btnSoftwareUpdate");
     const auto pages = PagesShownDuring(*window, [&] { window->xToolbar_Action(nullptr); });
     EXPECT_TRUE(pages.empty());
-    EXPECT_EQ(messages_, (Texts{"Event was not handled for this toolbar item. Please contact "
-                                "Tarvex Software."}));
+    EXPECT_EQ(answerer_.headers,
+              (Texts{"Event was not handled for this toolbar item. Please contact "
+                     "Tarvex Software."}));
     EXPECT_EQ(window->Title(), "Software Update");
     EXPECT_EQ(window->Height(), 215);
 }

@@ -210,6 +210,9 @@ TEST_F(AgentX11Test, ASecondStartHandsOverToTheFirstAndLeavesItsSettingsAlone) {
     StartAgent(first);
     ASSERT_TRUE(WaitForTrayIcon(first).has_value()) << first.readAll().toStdString();
     EXPECT_FALSE(input_->HasClientWindow(first.processId(), "Orvanel"));
+    // The first launch notes itself in the settings just after the tray icon appears.
+    ASSERT_TRUE(driver_->WaitUntil(
+        [&] { return Settings().find("<key>FirstLaunchDone</key>") != std::string::npos; }, 10s));
     const std::string before = Settings();
 
     QProcess second;

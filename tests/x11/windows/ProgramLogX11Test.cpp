@@ -9,6 +9,7 @@
 #include "app/CoreEngineShell.h"
 #include "engine/CoreEngine.h"
 #include "support/EngineOnX11.h"
+#include "support/ProgramLogRows.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "windows/log/wndProgramLog.h"
 
@@ -29,27 +30,6 @@ protected:
     }
 
     static wndProgramLog* LogWindow() { return fw::Window::FirstOpen<wndProgramLog>(); }
-
-    static std::vector<Texts> Rows(const SidebarListbox& list) {
-        std::vector<Texts> rows;
-        for (int64_t row = 0; row < list.ListCount(); ++row) {
-            Texts cells;
-            for (int64_t column = 0; column < list.ColumnCount(); ++column)
-                cells.push_back(list.Cell(row, column));
-            rows.push_back(cells);
-        }
-        return rows;
-    }
-
-    static std::vector<Texts> LogAsRows() {
-        std::vector<Texts> rows;
-        for (const LogEntryRef& entry : CoreEngine::xLogEntries) {
-            Texts cells = entry->Columns;
-            cells.resize(6);
-            rows.push_back(cells);
-        }
-        return rows;
-    }
 };
 
 TEST_F(ProgramLogX11Test, ShowsTheLogNewestFirstAndTakesNewEventsOnTop) {
@@ -67,14 +47,14 @@ TEST_F(ProgramLogX11Test, ShowsTheLogNewestFirstAndTakesNewEventsOnTop) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(driver_->WaitUntil([&] { return window->isVisible() && window->IsActive; }));
     const SidebarListbox& list = *window->lstEvents();
-    EXPECT_EQ(Rows(list), LogAsRows());
-    const Texts oldTop = Rows(list).front();
+    EXPECT_EQ(ListRows(list), LogAsRows());
+    const Texts oldTop = ListRows(list).front();
 
     const uint64_t second = driver_->CreateWindow(
         client, {.title = "Second", .position = std::make_pair(500, 400), .width = 250});
     ASSERT_NE(second, 0u);
     ASSERT_TRUE(driver_->WaitUntil([] { return Logged("AXWindowCreated", "Second"); }));
-    const std::vector<Texts> rows = Rows(list);
+    const std::vector<Texts> rows = ListRows(list);
     EXPECT_EQ(rows, LogAsRows());
     EXPECT_NE(rows.front(), oldTop);
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const Texts& row) {

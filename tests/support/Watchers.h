@@ -1,7 +1,9 @@
-// The engine's watcher list as the preferences store sees it, counting how often the store
-// takes the list (once per save). For the tests of the windows that save the watchers.
+// The engine's watchers for the tests of the windows that show and save them.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/CoreAccessibility.h"
@@ -10,6 +12,18 @@
 
 namespace testsupport {
 
+// Adds a watcher with the name to the engine's list; its unique id.
+inline int64_t AddWatcher(const std::string& name, bool enabled = true) {
+    auto watcher = std::make_shared<WindowWatcherTVX>();
+    watcher->Name = name;
+    watcher->Enabled = enabled;
+    watcher->UniqueID = CoreAccessibility::GenerateNewWatcherUID();
+    CoreAccessibility::xWatchers.push_back(watcher);
+    return watcher->UniqueID;
+}
+
+// The engine's list as the preferences store sees it, counting how often the store takes the
+// list (once per save).
 class CountingWatcherList : public LocalPreferences::WatcherList {
 public:
     void AppendSampleWatcher() override { Store().AppendSampleWatcher(); }
