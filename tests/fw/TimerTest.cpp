@@ -9,26 +9,13 @@
 #include "fw/Application.h"
 #include "fw/Clock.h"
 #include "fw/Event.h"
+#include "support/ExceptionSink.h"
 #include "support/WaitUntil.h"
 
 namespace {
 
+using testsupport::ExceptionSink;
 using testsupport::WaitUntil;
-
-struct ExceptionSink {
-    ExceptionSink() {
-        fw::Application::SetUnhandledExceptionHandler([this](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                messages.push_back(e.what());
-            }
-            return true;
-        });
-    }
-    ~ExceptionSink() { fw::Application::SetUnhandledExceptionHandler(nullptr); }
-    std::vector<std::string> messages;
-};
 
 TEST(TimerTest, SingleFiresOnceAndTurnsOffBeforeItsAction) {
     fw::Timer timer;

@@ -21,6 +21,7 @@
 #include "fw/PushButton.h"
 #include "fw/Screen.h"
 #include "fw/TextField.h"
+#include "support/ExceptionSink.h"
 #include "support/OpenWindows.h"
 #include "support/TestPictures.h"
 
@@ -173,21 +174,12 @@ TEST_F(WindowTest, QuittingTellsCancelCloseAndStopsAtARefusal) {
 }
 
 TEST_F(WindowTest, ExceptionInCancelCloseKeepsTheWindowAndReachesTheHandler) {
-    std::vector<std::string> seen;
-    fw::Application::SetUnhandledExceptionHandler([&](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            seen.push_back(e.what());
-        }
-        return true;
-    });
+    testsupport::ExceptionSink sink;
     auto* window = fw::Window::Create<EventWindow>();
     window->Show();
     window->throwInCancelClose = true;
     EXPECT_FALSE(window->Close());
-    fw::Application::SetUnhandledExceptionHandler(nullptr);
-    EXPECT_EQ(seen, std::vector<std::string>{"cancel failed"});
+    EXPECT_EQ(sink.messages, std::vector<std::string>{"cancel failed"});
     EXPECT_FALSE(window->IsClosed());
 }
 
