@@ -6,11 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QThread>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +20,7 @@
 #include "fw/MenuCommands.h"
 #include "fw/MenuItem.h"
 #include "fw/Window.h"
+#include "support/FakeSpeech.h"
 #include "support/TestEnv.h"
 #include "support/WidgetInput.h"
 #include "ui/text/TextAreaUndo.h"
@@ -29,50 +28,9 @@
 
 namespace {
 
-using testsupport::SendKey;
-
-using testsupport::ReadFile;
+using testsupport::FakeSpeech;
 using testsupport::ScopedEnv;
-using testsupport::TempDir;
-using testsupport::WriteFile;
-
-// A speech command on a PATH of its own that writes each call's arguments, bracketed, as one
-// line of the file "spoken" beside it.
-class FakeSpeech {
-public:
-    FakeSpeech() : path_("PATH", dir_.Path().string()) {
-        const auto script = dir_.Path() / "spd-say";
-        WriteFile(script,
-                  "#!/bin/sh\nline=''\nfor a in \"$@\"; do line=\"$line[$a]\"; done\n"
-                  "printf '%s\\n' \"$line\" >> \"${0%/*}/spoken\"\n");
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    }
-
-    // The lines written once there are `count` of them (waits up to five seconds).
-    std::vector<std::string> Spoken(size_t count) const {
-        QElapsedTimer timer;
-        timer.start();
-        std::vector<std::string> lines;
-        while (timer.elapsed() < 5000) {
-            lines = Lines(ReadFile(dir_.Path() / "spoken"));
-            if (lines.size() >= count) break;
-            QThread::msleep(20);
-        }
-        return lines;
-    }
-
-private:
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(text.substr(start, end - start));
-        return lines;
-    }
-
-    TempDir dir_;
-    ScopedEnv path_;
-};
+using testsupport::SendKey;
 
 class TextAreaUndoTest : public testing::Test {
 protected:
@@ -505,14 +463,14 @@ TEST_F(TextAreaUndoTest, SpeechSpeaksTheSelectionOrTheWholeTextInterrupting) {
     EXPECT_TRUE(Enabled("SpeechStartSpeaking"));
     EXPECT_TRUE(Choose("SpeechStartSpeaking"));
     std::vector<std::string> expected{"[--cancel][--][-n hello world]"};
-    EXPECT_EQ(speech.Spoken(1), expected);
+    EXPECT_EQ(speech.SpokenLines(1), expected);
     area->SetSelection(3, 5);
     Choose("SpeechStartSpeaking");
     expected.push_back("[--cancel][--][hello]");
-    EXPECT_EQ(speech.Spoken(2), expected);
+    EXPECT_EQ(speech.SpokenLines(2), expected);
     Choose("SpeechStopSpeaking");
     expected.push_back("[--cancel][--][ ]");
-    EXPECT_EQ(speech.Spoken(3), expected);
+    EXPECT_EQ(speech.SpokenLines(3), expected);
 }
 
 TEST_F(TextAreaUndoTest, SelectionStylesNeedASelection) {

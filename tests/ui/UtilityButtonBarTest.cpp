@@ -16,22 +16,19 @@
 #include "fw/Picture.h"
 #include "fw/Window.h"
 #include "support/OpenWindows.h"
+#include "support/SolidPicture.h"
 #include "support/TestPictures.h"
 #include "support/WidgetInput.h"
 
 namespace {
+
+using testsupport::SolidPicture;
 
 using testsupport::Click;
 using testsupport::SendKey;
 using testsupport::SendMouse;
 
 using Point = std::pair<int64_t, int64_t>;
-
-PictureTVXRef SolidIcon(QRgb colour) {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(colour);
-    return PictureTVX::Make(fw::Picture::FromImage(image), nullptr);
-}
 
 class UtilityButtonBarTest : public ::testing::Test {
 protected:
@@ -255,10 +252,10 @@ TEST_F(UtilityButtonBarTest, PaintsBandsBordersAndTriangle) {
 
 TEST_F(UtilityButtonBarTest, DisabledLookShowsTheCurrentIcon) {
     UtilityButtonBar* bar = Segment(0, 0, 32, 23, true);
-    bar->SetIcon(SolidIcon(qRgb(255, 0, 0)));
+    bar->SetIcon(SolidPicture(16, 16, qRgb(255, 0, 0)));
     bar->SetEnabled(false);
     const QRgb firstRed = bar->grab().toImage().pixel(16, 11);
-    bar->SetIcon(SolidIcon(qRgb(0, 0, 255)));
+    bar->SetIcon(SolidPicture(16, 16, qRgb(0, 0, 255)));
     const QRgb disabled = bar->grab().toImage().pixel(16, 11);
     bar->SetEnabled(true);
     const QRgb enabled = bar->grab().toImage().pixel(16, 11);
@@ -273,13 +270,13 @@ TEST_F(UtilityButtonBarTest, ProvideIconsIsAskedAtEveryPaintWhileIconIsNone) {
     int asked = 0;
     bar->ProvideIcons.Handle([&asked] {
         ++asked;
-        return SolidIcon(qRgb(0, 128, 0));
+        return SolidPicture(16, 16, qRgb(0, 128, 0));
     });
     const QImage first = bar->grab().toImage();
     bar->grab();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(first.pixel(16, 11) & 0xFFFFFF, 0x008000u);  // centred: x 8..23, y 3..18
-    bar->SetIcon(SolidIcon(qRgb(0, 0, 255)));
+    bar->SetIcon(SolidPicture(16, 16, qRgb(0, 0, 255)));
     bar->grab();
     EXPECT_EQ(asked, 2);
 }
@@ -310,7 +307,7 @@ TEST_F(UtilityButtonBarTest, RendersABarUnderAList) {
         button->HasTopBorder = true;
         button->HasRightBorder = true;
         const QRgb glyph = glyphs[i];
-        button->ProvideIcons.Handle([glyph] { return SolidIcon(glyph); });
+        button->ProvideIcons.Handle([glyph] { return SolidPicture(16, 16, glyph); });
         if (i == 1) button->SetEnabled(false);
     }
     UtilityButtonBar* filler = Segment(96, 50, 204, 23, false);
