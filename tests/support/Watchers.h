@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CorePreferences.h"
 #include "engine/CoreAccessibility.h"
 #include "engine/LocalPreferences.h"
 #include "fw/Dictionary.h"
@@ -38,6 +39,20 @@ public:
 
 private:
     static LocalPreferences::WatcherList& Store() { return CoreAccessibility::WatcherListStore(); }
+};
+
+// A counting list that the preferences store uses while it lives. The store is loaded before the
+// list takes its place, so the count starts at the test's own saves.
+class InstalledWatcherList : public CountingWatcherList {
+public:
+    InstalledWatcherList() {
+        LocalPreferences::SetWatcherList(nullptr);
+        CorePreferences::Load();
+        LocalPreferences::SetWatcherList(this);
+    }
+    ~InstalledWatcherList() override { LocalPreferences::SetWatcherList(nullptr); }
+    InstalledWatcherList(const InstalledWatcherList&) = delete;
+    InstalledWatcherList& operator=(const InstalledWatcherList&) = delete;
 };
 
 }  // namespace testsupport

@@ -57,16 +57,12 @@ public:
 class MainWindowCommandsTest : public testing::Test {
 protected:
     MainWindowCommandsTest() {
-        LocalPreferences::SetWatcherList(nullptr);
-        CorePreferences::Load();
-        LocalPreferences::SetWatcherList(&list_);
         for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"})
             ids_.push_back(AddWatcher(name));
     }
     ~MainWindowCommandsTest() override {
         fw::MenuItem::SetPopUpAnswerForTesting(nullptr);
         testsupport::CloseAllWindows();
-        LocalPreferences::SetWatcherList(nullptr);
     }
 
     // Opens the main window as its opener does and waits until it has shown itself.
@@ -137,7 +133,7 @@ protected:
     }
 
     apptest::ShellEnvironment env_;
-    testsupport::CountingWatcherList list_;
+    testsupport::InstalledWatcherList list_;
     Ids ids_;
     Texts offered_;
     // Answers the program's modal messages, noting their headers.

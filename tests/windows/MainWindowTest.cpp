@@ -62,15 +62,7 @@ Ids EditorIds() {
 
 class MainWindowTest : public testing::Test {
 protected:
-    MainWindowTest() {
-        LocalPreferences::SetWatcherList(nullptr);
-        CorePreferences::Load();
-        LocalPreferences::SetWatcherList(&list_);
-    }
-    ~MainWindowTest() override {
-        testsupport::CloseAllWindows();
-        LocalPreferences::SetWatcherList(nullptr);
-    }
+    ~MainWindowTest() override { testsupport::CloseAllWindows(); }
 
     static std::vector<wndMain*> MainWindows() { return testsupport::OpenWindowsOf<wndMain>(); }
 
@@ -123,7 +115,7 @@ protected:
     }
 
     apptest::ShellEnvironment env_;
-    testsupport::CountingWatcherList list_;
+    testsupport::InstalledWatcherList list_;
 };
 
 TEST_F(MainWindowTest, OpensHiddenThenShowsEveryWatcherWithItsCheckBox) {

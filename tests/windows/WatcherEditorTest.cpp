@@ -95,15 +95,7 @@ WindowWatcherRef FullWatcher() {
 
 class WatcherEditorTest : public testing::Test {
 protected:
-    WatcherEditorTest() {
-        LocalPreferences::SetWatcherList(nullptr);
-        CorePreferences::Load();
-        LocalPreferences::SetWatcherList(&list_);
-    }
-    ~WatcherEditorTest() override {
-        testsupport::CloseAllWindows();
-        LocalPreferences::SetWatcherList(nullptr);
-    }
+    ~WatcherEditorTest() override { testsupport::CloseAllWindows(); }
 
     static int64_t AddWatcher(const WindowWatcherRef& watcher) {
         watcher->UniqueID = CoreAccessibility::GenerateNewWatcherUID();
@@ -163,7 +155,7 @@ protected:
     }
 
     apptest::ShellEnvironment env_;
-    testsupport::CountingWatcherList list_;
+    testsupport::InstalledWatcherList list_;
 };
 
 TEST_F(WatcherEditorTest, ANewEditorShowsTheStandardWatcherUnchangedOnBasics) {
