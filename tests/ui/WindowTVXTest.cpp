@@ -186,8 +186,8 @@ TEST_F(WindowTVXTest, ToolbarLookupFindsTheFirstToolbarControl) {
 
 TEST_F(WindowTVXTest, WindowFileIsShownAsTheWindowsFilePath) {
     ProbeWindow* window = Make();
-    window->SetWindowFileTVX(fw::FolderItem::Make("/tmp/some file.txt"));
-    EXPECT_EQ(window->windowFilePath().toStdString(), "/tmp/some file.txt");
+    window->SetWindowFileTVX(fw::FolderItem::Make("/home/ann/some file.txt"));
+    EXPECT_EQ(window->windowFilePath().toStdString(), "/home/ann/some file.txt");
 }
 
 // ---- Closing ----
