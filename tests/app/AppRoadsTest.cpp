@@ -16,19 +16,13 @@
 #include "fw/System.h"
 #include "fw/Window.h"
 #include "support/TestEnv.h"
+#include "support/WaitUntil.h"
 #include "windows/main/StatusMenuEngine.h"
 #include "windows/welcome/wndWelcome.h"
 
 namespace {
 
-// Runs the event loop until the condition holds or the limit has passed.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limit.count())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using testsupport::WaitUntil;
 
 class AppRoadsTest : public ::testing::Test {
 protected:
@@ -147,14 +141,14 @@ TEST_F(AppRoadsTest, StartUpWaitsForATrayHostBeforeItGivesUp) {
         EXPECT_FALSE(env.exitStatus);
         if (trayComes) {
             QTimer::singleShot(400, [&] { env.tray->available = true; });
-            ASSERT_TRUE(PumpUntil([&] { return Startup::ApplicationStartupHandled; },
+            ASSERT_TRUE(WaitUntil([&] { return Startup::ApplicationStartupHandled; },
                                   std::chrono::seconds(5)));
             EXPECT_LT(clock.elapsed(), 1500);
             EXPECT_EQ(env.tray->items.size(), 1u);
             EXPECT_TRUE(env.messages.empty());
         } else {
             ASSERT_TRUE(
-                PumpUntil([&] { return env.exitStatus.has_value(); }, std::chrono::seconds(5)));
+                WaitUntil([&] { return env.exitStatus.has_value(); }, std::chrono::seconds(5)));
             EXPECT_GE(clock.elapsed(), 1500);
             EXPECT_EQ(env.exitStatus, 1);
             ASSERT_EQ(env.messages.size(), 1u);

@@ -9,18 +9,13 @@
 #include <QElapsedTimer>
 
 #include "support/TestEnv.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::WaitUntil;
 
-bool PumpUntil(const std::function<bool()>& done, int limitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+namespace fs = std::filesystem;
 
 TEST(SingleInstanceTest, TheFirstHoldsTheLockAndALaterStartHandsOverToIt) {
     testsupport::TempDir dir;
@@ -32,7 +27,7 @@ TEST(SingleInstanceTest, TheFirstHoldsTheLockAndALaterStartHandsOverToIt) {
     SingleInstance later(dir.Path(), "agent-0");
     EXPECT_FALSE(later.Acquire());
     EXPECT_TRUE(later.HandOver(1000));
-    EXPECT_TRUE(PumpUntil([&] { return handOvers == 1; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return handOvers == 1; }, std::chrono::seconds(2)));
 
     SingleInstance otherDisplay(dir.Path(), "agent-1");
     EXPECT_TRUE(otherDisplay.Acquire()) << "another display has an agent of its own";
@@ -78,7 +73,7 @@ TEST(SingleInstanceTest, AKilledHolderDoesNotBlockTheNextStart) {
     int handOvers = 0;
     next.Listen([&] { ++handOvers; });
     EXPECT_TRUE(SingleInstance(dir.Path(), "agent-0").HandOver(1000));
-    EXPECT_TRUE(PumpUntil([&] { return handOvers == 1; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return handOvers == 1; }, std::chrono::seconds(2)));
 }
 
 }  // namespace

@@ -15,14 +15,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::MakeBundle;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
-
-fs::path MakeBundle(const fs::path& folder, const std::string& name) {
-    const fs::path bundle = folder / (name + ".app");
-    WriteFile(bundle / "Contents" / "MacOS" / name, "#!/bin/sh\n");
-    return bundle;
-}
 
 fw::FolderItemRef Item(const fs::path& path) {
     return fw::FolderItem::Make(path);

@@ -10,6 +10,7 @@
 #include "engine/NSNotificationObserverTVX.h"
 #include "engine/TimerUpdateObserversTVX.h"
 #include "fw/System.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -335,9 +336,7 @@ TEST_F(ObserverUpkeepTest, UpkeepTimerRunsTheStep) {
     TimerUpdateObserversTVX timer;
     timer.SetPeriod(5);
     timer.SetMode(fw::Timer::Mode::Multiple);
-    QElapsedTimer clock;
-    clock.start();
-    while (ObserverCount() == 0 && clock.elapsed() < 5000) QCoreApplication::processEvents();
+    testsupport::WaitUntil([] { return ObserverCount() != 0; }, std::chrono::seconds(5));
     EXPECT_EQ(ObserverCount(), 1u);
 }
 

@@ -32,6 +32,8 @@
 #include "fw/TextArea.h"
 #include "fw/TextField.h"
 #include "fw/Window.h"
+#include "support/ExceptionSink.h"
+#include "support/OpenWindows.h"
 
 namespace {
 
@@ -42,9 +44,7 @@ protected:
         window->SetWidth(400);
         window->SetHeight(300);
     }
-    void TearDown() override {
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
-    }
+    void TearDown() override { testsupport::CloseAllWindows(); }
     fw::Window* window = nullptr;
 };
 
@@ -397,20 +397,11 @@ TEST_F(ControlTest, DefaultAndCancelButtonsAnswerTheirKeys) {
 }
 
 TEST_F(ControlTest, ExceptionInAnEventHandlerStopsAtTheDispatchBoundary) {
-    std::vector<std::string> seen;
-    fw::Application::SetUnhandledExceptionHandler([&](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            seen.push_back(e.what());
-        }
-        return true;
-    });
+    testsupport::ExceptionSink sink;
     auto* button = new fw::PushButton(*window);
     button->Action.Handle([] { throw fw::NilObjectException("no target"); });
     button->Push();
-    fw::Application::SetUnhandledExceptionHandler(nullptr);
-    EXPECT_EQ(seen, std::vector<std::string>{"no target"});
+    EXPECT_EQ(sink.messages, std::vector<std::string>{"no target"});
 }
 
 // Every key that types no character reaches key handlers as its code from fw/Keys.h, which the

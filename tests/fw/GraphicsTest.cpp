@@ -14,19 +14,19 @@
 #include "fw/Exceptions.h"
 #include "fw/Font.h"
 #include "fw/Picture.h"
+#include "support/TestPictures.h"
 
 namespace {
+
+using testsupport::PaintedBox;
+using testsupport::PixelAt;
 
 using fw::Colors::RGB;
 
 const fw::Color kRed = RGB(255, 0, 0);
 
-QColor At(const fw::PictureRef& picture, int x, int y) {
-    return picture->ToImage().pixelColor(x, y);
-}
-
 bool Painted(const fw::PictureRef& picture, int x, int y) {
-    return At(picture, x, y).alpha() > 127;
+    return PixelAt(picture, x, y).alpha() > 127;
 }
 
 // The rows and columns of an alpha picture that hold painted pixels, as text rows of '#' and
@@ -170,11 +170,11 @@ TEST(GraphicsColour, TransparencyByteAndTransparencyPercent) {
     g.SetForeColor(RGB(0, 0, 255, 0));
     g.SetTransparency(75);
     g.FillRect(2, 0, 1, 1);
-    EXPECT_EQ(At(pic, 0, 0).alpha(), 255);
-    EXPECT_NEAR(At(pic, 1, 0).alpha(), 0x3F, 1);
-    EXPECT_NEAR(At(pic, 2, 0).alpha(), 64, 1);
-    EXPECT_EQ(At(pic, 2, 0).blue(), 255);
-    EXPECT_EQ(At(pic, 3, 0).alpha(), 0);
+    EXPECT_EQ(PixelAt(pic, 0, 0).alpha(), 255);
+    EXPECT_NEAR(PixelAt(pic, 1, 0).alpha(), 0x3F, 1);
+    EXPECT_NEAR(PixelAt(pic, 2, 0).alpha(), 64, 1);
+    EXPECT_EQ(PixelAt(pic, 2, 0).blue(), 255);
+    EXPECT_EQ(PixelAt(pic, 3, 0).alpha(), 0);
 }
 
 TEST(GraphicsClip, SubContextHasItsOriginAndStaysInside) {
@@ -204,14 +204,14 @@ TEST(GraphicsClear, ClearsToTheSurfacesBackground) {
     alpha->Graphics().FillRect(0, 0, 3, 1);
     alpha->Graphics().SetTransparency(50);
     alpha->Graphics().ClearRect(1, 0, 1, 1);
-    EXPECT_EQ(At(alpha, 0, 0).alpha(), 255);
-    EXPECT_EQ(At(alpha, 1, 0).alpha(), 0);
+    EXPECT_EQ(PixelAt(alpha, 0, 0).alpha(), 255);
+    EXPECT_EQ(PixelAt(alpha, 1, 0).alpha(), 0);
 
     fw::PictureRef masked = fw::Picture::Make(3, 1, 32);
     masked->Graphics().FillRect(0, 0, 3, 1);
     masked->Graphics().ClearRect(1, 0, 1, 1);
-    EXPECT_EQ(At(masked, 0, 0), QColor(Qt::black));
-    EXPECT_EQ(At(masked, 1, 0), QColor(Qt::white));
+    EXPECT_EQ(PixelAt(masked, 0, 0), QColor(Qt::black));
+    EXPECT_EQ(PixelAt(masked, 1, 0), QColor(Qt::white));
 }
 
 TEST(GraphicsText, StateIsKeptInSinglePrecisionAndTextIsMeasured) {
@@ -230,20 +230,6 @@ TEST(GraphicsText, StateIsKeptInSinglePrecisionAndTextIsMeasured) {
     EXPECT_EQ(g.StringHeight("one\ntwo\r\nthree", 0), 3 * g.TextHeight());
     double word = g.StringWidth("wrapping");
     EXPECT_EQ(g.StringHeight("wrapping wrapping wrapping", word + 2), 3 * g.TextHeight());
-}
-
-// The box of painted pixels: left, top, right, bottom (all -1 when nothing is painted).
-std::array<int, 4> PaintedBox(const fw::PictureRef& picture) {
-    std::array<int, 4> box{-1, -1, -1, -1};
-    for (int y = 0; y < picture->Height(); ++y)
-        for (int x = 0; x < picture->Width(); ++x) {
-            if (At(picture, x, y).alpha() < 64) continue;
-            if (box[0] < 0 || x < box[0]) box[0] = x;
-            if (box[1] < 0) box[1] = y;
-            box[2] = std::max(box[2], x);
-            box[3] = y;
-        }
-    return box;
 }
 
 TEST(GraphicsText, DrawStringSitsOnItsBaselineWrapsAndCondenses) {
@@ -278,10 +264,10 @@ TEST(GraphicsPictures, DrawsSourceRectangleScaled) {
     source->Graphics().FillRect(2, 0, 2, 2);
     fw::PictureRef target = fw::Picture::Make(10, 10);
     target->Graphics().DrawPicture(source, 1, 1, 8, 8, 2, 0, 2, 2);
-    EXPECT_EQ(At(target, 1, 1), QColor(0, 0, 255));
-    EXPECT_EQ(At(target, 8, 8), QColor(0, 0, 255));
-    EXPECT_EQ(At(target, 9, 9).alpha(), 0);
-    EXPECT_EQ(At(target, 0, 0).alpha(), 0);
+    EXPECT_EQ(PixelAt(target, 1, 1), QColor(0, 0, 255));
+    EXPECT_EQ(PixelAt(target, 8, 8), QColor(0, 0, 255));
+    EXPECT_EQ(PixelAt(target, 9, 9).alpha(), 0);
+    EXPECT_EQ(PixelAt(target, 0, 0).alpha(), 0);
     EXPECT_THROW(target->Graphics().DrawPicture(nullptr, 0, 0), fw::NilObjectException);
 }
 

@@ -13,6 +13,7 @@
 
 #include "fw/Exceptions.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ protected:
         list->SetDefaultRowHeight(20);
         window->Show();
     }
-    void TearDown() override {
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
-    }
+    void TearDown() override { testsupport::CloseAllWindows(); }
 
     void Mouse(QEvent::Type type, int x, int y, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

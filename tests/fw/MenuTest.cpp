@@ -14,6 +14,7 @@
 #include "fw/MenuCommands.h"
 #include "fw/TextField.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
 
 namespace {
 
@@ -79,9 +80,7 @@ protected:
         window->SetMenuBar(root);
         window->Show();
     }
-    void TearDown() override {
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
-    }
+    void TearDown() override { testsupport::CloseAllWindows(); }
     std::vector<std::string> log;
     RecordingApp app;
     std::shared_ptr<MenuItem> root = SampleMenuBar();

@@ -278,7 +278,7 @@ TEST(PlistXmlTest, UnknownElementsKeepTheirXml) {
 
 TEST(PlistXmlTest, KindsWithoutXmlFormAreWrittenAsTheyCanBe) {
     auto dictionary = Dict({
-        {"url", PlistValue::NewURL("/tmp/a b")},
+        {"url", PlistValue::NewURL("/home/ann/a b")},
         {"uuid", PlistValue::NewUUID("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0")},
         {"formless", PlistValue::NewOther("CFNull", 16, "")},
         {"kept", PlistValue::NewInteger(1)},
@@ -287,7 +287,7 @@ TEST(PlistXmlTest, KindsWithoutXmlFormAreWrittenAsTheyCanBe) {
     const PlistValueRef read = PlistXml::Read(PlistXml::Write(dictionary));
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->Equals(*Dict({
-        {"url", PlistValue::NewString("/tmp/a b")},
+        {"url", PlistValue::NewString("/home/ann/a b")},
         {"uuid", PlistValue::NewString("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0")},
         {"kept", PlistValue::NewInteger(1)},
         {"7", PlistValue::NewString("number key")},

@@ -12,22 +12,14 @@
 
 #include "fw/Exceptions.h"
 #include "fw/System.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
+using testsupport::WaitUntil;
+
 using namespace std::chrono_literals;
 using State = fw::Thread::ThreadState;
-
-// Polls until the condition holds or the time is up, turning the event loop meanwhile.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 class ScriptedThread : public fw::Thread {
 public:

@@ -9,32 +9,13 @@
 #include "fw/Application.h"
 #include "fw/Clock.h"
 #include "fw/Event.h"
+#include "support/ExceptionSink.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
-// Runs the event loop until the condition holds or two seconds pass.
-bool SpinUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-struct ExceptionSink {
-    ExceptionSink() {
-        fw::Application::SetUnhandledExceptionHandler([this](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                messages.push_back(e.what());
-            }
-            return true;
-        });
-    }
-    ~ExceptionSink() { fw::Application::SetUnhandledExceptionHandler(nullptr); }
-    std::vector<std::string> messages;
-};
+using testsupport::ExceptionSink;
+using testsupport::WaitUntil;
 
 TEST(TimerTest, SingleFiresOnceAndTurnsOffBeforeItsAction) {
     fw::Timer timer;
@@ -46,8 +27,8 @@ TEST(TimerTest, SingleFiresOnceAndTurnsOffBeforeItsAction) {
     });
     timer.SetPeriod(1);
     timer.SetMode(fw::Timer::Mode::Single);
-    ASSERT_TRUE(SpinUntil([&] { return fired == 1; }));
-    SpinUntil([] { return false; });  // time for a wrong second tick
+    ASSERT_TRUE(WaitUntil([&] { return fired == 1; }, std::chrono::seconds(2)));
+    WaitUntil([] { return false; }, std::chrono::seconds(2));  // time for a wrong second tick
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(modeInAction, fw::Timer::Mode::Off);
     EXPECT_EQ(timer.RunMode(), fw::Timer::Mode::Off);
@@ -61,7 +42,7 @@ TEST(TimerTest, MultipleRepeatsUntilTurnedOffFromItsAction) {
     });
     timer.SetPeriod(0);
     timer.SetMode(fw::Timer::Mode::Multiple);
-    ASSERT_TRUE(SpinUntil([&] { return fired >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return fired >= 3; }, std::chrono::seconds(2)));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(fired, 3);
 }
@@ -81,7 +62,7 @@ TEST(TimerTest, SubclassActionReplacesTheEvent) {
     timer.ActionEvent.Handle([&] { eventRaised = true; });
     timer.SetPeriod(0);
     timer.SetMode(fw::Timer::Mode::Single);
-    ASSERT_TRUE(SpinUntil([&] { return timer.count == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return timer.count == 1; }, std::chrono::seconds(2)));
     EXPECT_FALSE(eventRaised);
 }
 
@@ -95,7 +76,7 @@ TEST(TimerTest, ExceptionInActionReachesTheUnhandledHandlerAndTimerGoesOn) {
     });
     timer.SetPeriod(0);
     timer.SetMode(fw::Timer::Mode::Multiple);
-    ASSERT_TRUE(SpinUntil([&] { return fired == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return fired == 2; }, std::chrono::seconds(2)));
     EXPECT_EQ(sink.messages, std::vector<std::string>{"tick failed"});
 }
 

@@ -21,6 +21,8 @@
 #include "fw/PushButton.h"
 #include "fw/Screen.h"
 #include "fw/TextField.h"
+#include "support/ExceptionSink.h"
+#include "support/OpenWindows.h"
 #include "support/TestPictures.h"
 
 namespace {
@@ -62,9 +64,7 @@ protected:
 // Closes every window a test left open, so the window list starts empty.
 class WindowTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-    }
+    void TearDown() override { testsupport::CloseAllWindows(); }
 };
 
 TEST_F(WindowTest, CreateRaisesOpenOnceWithTheSubclassHandlerAfterTheControls) {
@@ -174,21 +174,12 @@ TEST_F(WindowTest, QuittingTellsCancelCloseAndStopsAtARefusal) {
 }
 
 TEST_F(WindowTest, ExceptionInCancelCloseKeepsTheWindowAndReachesTheHandler) {
-    std::vector<std::string> seen;
-    fw::Application::SetUnhandledExceptionHandler([&](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            seen.push_back(e.what());
-        }
-        return true;
-    });
+    testsupport::ExceptionSink sink;
     auto* window = fw::Window::Create<EventWindow>();
     window->Show();
     window->throwInCancelClose = true;
     EXPECT_FALSE(window->Close());
-    fw::Application::SetUnhandledExceptionHandler(nullptr);
-    EXPECT_EQ(seen, std::vector<std::string>{"cancel failed"});
+    EXPECT_EQ(sink.messages, std::vector<std::string>{"cancel failed"});
     EXPECT_FALSE(window->IsClosed());
 }
 

@@ -15,15 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::LoginItem;
 using platform::LoginItems;
+using testsupport::MakeBundle;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
-
-// A minimal application bundle "<name>.app" with its executable, inside the folder.
-fs::path MakeBundle(const fs::path& folder, const std::string& name) {
-    const fs::path bundle = folder / (name + ".app");
-    WriteFile(bundle / "Contents" / "MacOS" / name, "#!/bin/sh\n");
-    return bundle;
-}
 
 void MakeExecutable(const fs::path& file, const std::string& text = "#!/bin/sh\n") {
     WriteFile(file, text);

@@ -33,7 +33,7 @@ std::string Shifted(int64_t bugDelta) {
            "." + std::to_string(ORVANEL_VERSION_BUGFIX + bugDelta);
 }
 
-class LegacyUpdateEngineTest : public updatetest::PrefsTest {
+class LegacyUpdateEngineTest : public testsupport::PrefsTest {
 protected:
     // Runs one check of the engine against the reply and waits for its end.
     void Check(const std::string& body, bool interactive) {

@@ -35,7 +35,7 @@ struct FakeUpdater : UpdaterFramework {
     std::vector<std::string> calls;
 };
 
-class SparkleTVXTest : public updatetest::PrefsTest {
+class SparkleTVXTest : public testsupport::PrefsTest {
 protected:
     void SetUp() override {
         PrefsTest::SetUp();

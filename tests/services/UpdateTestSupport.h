@@ -1,14 +1,11 @@
 // Shared by the update tests: a recorder installed as the update services' hooks, a bounded
-// wait on the event loop, a fresh preferences store in a temporary home, and minisign keys.
+// wait on the event loop, and minisign keys.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -16,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/CorePreferences.h"
-#include "platform/prefs/Preferences.h"
 #include "services/update/UpdateHooks.h"
+#include "support/PrefsTest.h"
 #include "support/TestEnv.h"
 #include "support/WaitUntil.h"
 
@@ -70,22 +66,6 @@ struct HookRecorder {
     bool connected = true;
     int activations = 0;
     int relaunchClosings = 0;
-};
-
-// A temporary home with the preferences store loaded from it.
-class PrefsTest : public testing::Test {
-protected:
-    void SetUp() override {
-        CorePreferences::ResetForTesting();
-        platform::Preferences::ResetForTesting();
-        CorePreferences::Load();
-    }
-    void TearDown() override {
-        CorePreferences::ResetForTesting();
-        platform::Preferences::ResetForTesting();
-    }
-
-    testsupport::TempHome home_;
 };
 
 // A minisign key pair made in the folder; Sign writes "<file>.minisig".

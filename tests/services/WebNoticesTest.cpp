@@ -17,7 +17,7 @@ std::string Notice(const std::string& id, const std::string& message = "<p>Hello
            "]]></message></latestnotice></" + root + ">";
 }
 
-class WebNoticesTest : public updatetest::PrefsTest {
+class WebNoticesTest : public testsupport::PrefsTest {
 protected:
     HookRecorder hooks_;
     WebNotices checker_;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 namespace testsupport {
 
@@ -71,6 +72,15 @@ void ParseHead(const std::string& head, HttpRequest& request) {
 }
 
 }  // namespace
+
+HttpReply Reply(int status, std::string body, HttpFields headers) {
+    HttpReply reply;
+    reply.status = status;
+    reply.reason = status == 200 ? "OK" : "Status";
+    reply.body = std::move(body);
+    reply.headers = std::move(headers);
+    return reply;
+}
 
 std::string HttpRequest::Header(const std::string& name) const {
     for (const auto& [key, value] : headers) {

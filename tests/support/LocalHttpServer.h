@@ -32,6 +32,10 @@ struct HttpReply {
     std::chrono::milliseconds trickleFor{20000};
 };
 
+// A reply with the status (reason "OK" for 200, "Status" for any other), the body and the
+// headers.
+HttpReply Reply(int status, std::string body, HttpFields headers = {});
+
 struct HttpRequest {
     std::string requestLine;  // "GET /path HTTP/1.0"
     std::string method;

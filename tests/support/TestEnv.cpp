@@ -22,13 +22,17 @@ TempDir::~TempDir() {
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
     : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) previous_ = old;
-    if (value) setenv(name_.c_str(), value->c_str(), 1);
-    else unsetenv(name_.c_str());
+    if (value)
+        setenv(name_.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (previous_) setenv(name_.c_str(), previous_->c_str(), 1);
-    else unsetenv(name_.c_str());
+    if (previous_)
+        setenv(name_.c_str(), previous_->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
 }
 
 ScopedTimeZone::ScopedTimeZone(const std::string& tz) {
@@ -58,6 +62,12 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+std::filesystem::path MakeBundle(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path bundle = folder / (name + ".app");
+    WriteFile(bundle / "Contents" / "MacOS" / name, "#!/bin/sh\n");
+    return bundle;
 }
 
 }  // namespace testsupport

@@ -66,5 +66,8 @@ private:
 std::string ReadFile(const std::filesystem::path& path);
 // Writes a whole file, creating its folder.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// A minimal application bundle "<name>.app" inside the folder, with its executable (a shell
+// script); the bundle's path.
+std::filesystem::path MakeBundle(const std::filesystem::path& folder, const std::string& name);
 
 }  // namespace testsupport

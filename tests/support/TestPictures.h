@@ -1,11 +1,23 @@
-// Pictures that tests draw, kept for a person to look at when asked for.
+// Pictures that tests draw: what they painted where, and keeping them for a person to look at
+// when asked for.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <array>
 #include <string>
 
+#include "fw/Picture.h"
+
 namespace testsupport {
+
+// The colour of one pixel of the picture.
+QColor PixelAt(const fw::PictureRef& picture, int x, int y);
+
+// The box of the pixels painted at least a quarter opaque: left, top, right, bottom (all -1 when
+// nothing is painted).
+std::array<int, 4> PaintedBox(const fw::PictureRef& picture);
 
 // Writes the picture as `name` (for example "checkbox.png") into the folder that the environment
 // variable ORVANEL_TEST_PICTURES names, creating the folder. Without the variable nothing is

@@ -20,4 +20,10 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return done();
 }
 
+void RunEventLoopFor(std::chrono::milliseconds span) {
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 }  // namespace testsupport

@@ -1,4 +1,4 @@
-// Runs the event loop until a condition holds, within a time limit.
+// Runs the event loop until a condition holds, within a time limit, or for a fixed time.
 #pragma once
 
 #include <chrono>
@@ -10,5 +10,9 @@ namespace testsupport {
 // limit has passed; the condition's last answer.
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Turns the event loop for that long, for what a test must let happen without a condition to
+// look at.
+void RunEventLoopFor(std::chrono::milliseconds span);
 
 }  // namespace testsupport

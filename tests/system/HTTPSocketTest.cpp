@@ -19,6 +19,7 @@
 #include "platform/prefs/Preferences.h"
 #include "support/LocalHttpServer.h"
 #include "support/LocalTlsServer.h"
+#include "support/PrefsTest.h"
 #include "support/TestEnv.h"
 #include "support/WaitUntil.h"
 #include "system/HTTPSocketTVX.h"
@@ -28,18 +29,10 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::HttpReply;
 using testsupport::LocalHttpServer;
+using testsupport::Reply;
 namespace Code = fw::HTTPSocketError;
 
 using testsupport::WaitUntil;
-
-HttpReply Reply(int status, std::string body, testsupport::HttpFields headers = {}) {
-    HttpReply reply;
-    reply.status = status;
-    reply.reason = status == 200 ? "OK" : "Status";
-    reply.body = std::move(body);
-    reply.headers = std::move(headers);
-    return reply;
-}
 
 std::string HeaderValue(const fw::HTTPHeaders& headers, const std::string& name) {
     for (const auto& header : headers) {
@@ -137,18 +130,8 @@ struct Recorder {
     std::string challenge;
 };
 
-class HTTPSocketTest : public testing::Test {
+class HTTPSocketTest : public testsupport::PrefsTest {
 protected:
-    void SetUp() override {
-        CorePreferences::ResetForTesting();
-        platform::Preferences::ResetForTesting();
-        CorePreferences::Load();
-    }
-    void TearDown() override {
-        CorePreferences::ResetForTesting();
-        platform::Preferences::ResetForTesting();
-    }
-
     // The settings as the advanced settings pane stores them (the port as its field's text).
     static void SetProxyPrefs(bool enabled, const std::string& address, const std::string& port) {
         CorePreferences::SetPrefsValue("ProxyEnabled", enabled, false);
@@ -156,7 +139,6 @@ protected:
         CorePreferences::SetPrefsValue("ProxyPort", port);
     }
 
-    testsupport::TempHome home_;
     LocalHttpServer server_;
 };
 

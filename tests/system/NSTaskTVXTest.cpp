@@ -15,9 +15,12 @@
 #include "core/GlobalMethods.h"
 #include "fw/Text.h"
 #include "support/TestEnv.h"
+#include "support/WaitUntil.h"
 #include "system/ThreadTVX.h"
 
 namespace {
+
+using testsupport::WaitUntil;
 
 using namespace std::chrono_literals;
 using State = fw::Thread::ThreadState;
@@ -26,16 +29,6 @@ const std::string kShell = "/bin/sh";
 // Bounds every tool that could hang if the runner stopped reading: it is ended after this.
 const std::string kTimeout = "/usr/bin/timeout";
 const std::string kMissingText = "Failed to execute the command was the tool was not found: ";
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 NSTaskTVX RunScript(const std::string& script, bool normalize = false,
                     std::vector<std::string> extraArgs = {}) {

@@ -13,23 +13,16 @@
 
 #include "core/GlobalMethods.h"
 #include "fw/Clock.h"
+#include "support/WaitUntil.h"
 
 namespace {
+
+using testsupport::WaitUntil;
 
 using namespace std::chrono_literals;
 using State = fw::Thread::ThreadState;
 
 constexpr int64_t kSpotlightReason = 100;
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // Records what a fake search was asked to do; shared with the test.
 struct QueryLog {

@@ -12,27 +12,18 @@
 #include "app/ImageResources.h"
 #include "fw/Window.h"
 #include "platform/bundle/Bundle.h"
+#include "support/SolidPicture.h"
 #include "support/TestEnv.h"
+#include "support/WidgetInput.h"
 #include "ui/controls/AlertCanvas.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "ui/controls/UtilityButtonBar.h"
 
 namespace {
 
-void SendMouse(QWidget* widget, QEvent::Type type, int x, int y) {
-    const QPointF local(x, y);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
+using testsupport::SolidPicture;
 
-PictureTVXRef Solid(int width, int height, QRgb colour) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(colour);
-    return PictureTVX::Make(fw::Picture::FromImage(image), nullptr);
-}
+using testsupport::SendMouse;
 
 class CanvasTVXTest : public ::testing::Test {
 protected:
@@ -108,7 +99,7 @@ TEST_F(CanvasTVXTest, PointerIsWithinUpToTheLastPixel) {
 
 TEST_F(CanvasTVXTest, BackdropIsCentredAndPaintFollows) {
     CanvasTVX* canvas = Place(65, 40);
-    canvas->SetBackdropTVX(Solid(64, 20, qRgb(255, 0, 0)));
+    canvas->SetBackdropTVX(SolidPicture(64, 20, qRgb(255, 0, 0)));
     bool painted = false;
     canvas->Paint.Handle([&painted](fw::Graphics& g) {
         painted = true;

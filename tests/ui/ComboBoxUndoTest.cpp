@@ -5,10 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QThread>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -20,46 +18,15 @@
 #include "fw/MenuItem.h"
 #include "fw/TextArea.h"
 #include "fw/Window.h"
+#include "support/FakeSpeech.h"
 #include "support/TestEnv.h"
 #include "ui/text/ComboBoxUndo.h"
 
 namespace {
 
-using testsupport::ReadFile;
+using testsupport::FakeSpeech;
 using testsupport::ScopedEnv;
-using testsupport::TempDir;
-using testsupport::WriteFile;
 using States = std::map<std::string, bool>;
-
-// A speech command on a PATH of its own that writes each call's arguments, bracketed, as one
-// line of the file "spoken" beside it.
-class FakeSpeech {
-public:
-    FakeSpeech() : path_("PATH", dir_.Path().string()) {
-        const auto script = dir_.Path() / "spd-say";
-        WriteFile(script,
-                  "#!/bin/sh\nline=''\nfor a in \"$@\"; do line=\"$line[$a]\"; done\n"
-                  "printf '%s\\n' \"$line\" >> \"${0%/*}/spoken\"\n");
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    }
-
-    // The file's text once it holds `count` lines (waits up to five seconds).
-    std::string Spoken(size_t count) const {
-        QElapsedTimer timer;
-        timer.start();
-        std::string text;
-        while (timer.elapsed() < 5000) {
-            text = ReadFile(dir_.Path() / "spoken");
-            if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= count) break;
-            QThread::msleep(20);
-        }
-        return text;
-    }
-
-private:
-    TempDir dir_;
-    ScopedEnv path_;
-};
 
 class ComboBoxUndoTest : public testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include "fw/Label.h"
 #include "fw/PushButton.h"
 #include "fw/Screen.h"
+#include "support/OpenWindows.h"
 #include "support/TestPictures.h"
 #include "ui/window/CoreBasicUI.h"
 #include "ui/window/ccMsgBox.h"
@@ -42,14 +43,7 @@ std::string LongText(int lines) {
     return text;
 }
 
-template <class W>
-std::vector<W*> OpenWindowsOf() {
-    std::vector<W*> found;
-    for (fw::Window* window : fw::Window::OpenWindows()) {
-        if (auto* match = dynamic_cast<W*>(window)) found.push_back(match);
-    }
-    return found;
-}
+using testsupport::OpenWindowsOf;
 
 class MsgBoxTest : public testing::Test {
 protected:

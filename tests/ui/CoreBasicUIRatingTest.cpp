@@ -10,6 +10,8 @@
 #include "fw/Date.h"
 #include "fw/Window.h"
 #include "platform/prefs/Preferences.h"
+#include "support/OpenWindows.h"
+#include "support/PrefsTest.h"
 #include "support/TestEnv.h"
 #include "ui/window/CoreBasicUI.h"
 #include "windows/rate/wndRate.h"
@@ -24,17 +26,11 @@ fw::DateRef DaysAgo(int64_t days, int64_t extraSeconds = 0) {
     return date;
 }
 
-class RatingTest : public testing::Test {
+class RatingTest : public testsupport::PrefsTest {
 protected:
-    void SetUp() override {
-        platform::Preferences::ResetForTesting();
-        CorePreferences::ResetForTesting();
-        CorePreferences::Load();
-    }
     void TearDown() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-        CorePreferences::ResetForTesting();
-        platform::Preferences::ResetForTesting();
+        testsupport::CloseAllWindows();
+        PrefsTest::TearDown();
     }
 
     // True when the prompt was shown; it then also stored when.
@@ -54,7 +50,6 @@ protected:
         return CorePreferences::GetPrefsDateValue("AppStoreRateLastAsk", nullptr);
     }
 
-    testsupport::TempHome home_;
     testsupport::ScopedTimeZone zone_{"UTC"};
 };
 

@@ -8,6 +8,7 @@
 #include "fw/GroupBox.h"
 #include "fw/PushButton.h"
 #include "platform/prefs/Preferences.h"
+#include "support/PrefsTest.h"
 #include "support/TestEnv.h"
 #include "ui/window/CoreBasicUI.h"
 #include "ui/window/WindowTVX.h"
@@ -58,18 +59,8 @@ TEST_F(CoreBasicUITest, FindContainersGivesOnlyTheWindowsOwnPanes) {
     EXPECT_TRUE(CoreBasicUI::FindContainers(fw::Window::Create<WindowTVX>()).empty());
 }
 
-class LoadedPrefsTest : public testing::Test {
+class LoadedPrefsTest : public testsupport::PrefsTest {
 protected:
-    void SetUp() override {
-        platform::Preferences::ResetForTesting();
-        CorePreferences::ResetForTesting();
-        CorePreferences::Load();
-    }
-    void TearDown() override {
-        CorePreferences::ResetForTesting();
-        platform::Preferences::ResetForTesting();
-    }
-
     void WriteGlobalMode(const std::string& valueElement) {
         testsupport::WriteFile(
             platform::Preferences::DomainFile("NSGlobalDomain"),
@@ -78,8 +69,6 @@ protected:
                 valueElement + "</dict></plist>\n");
         platform::Preferences::ResetForTesting();
     }
-
-    testsupport::TempHome home_;
 };
 
 TEST_F(LoadedPrefsTest, OnlyFullKeyboardAccessLetsButtonsTakeTheFocus) {

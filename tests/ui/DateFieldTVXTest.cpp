@@ -18,6 +18,8 @@
 
 #include "fw/TextField.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
+#include "support/WidgetInput.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ protected:
     }
     void TearDown() override {
         DateFieldTVX::SetShortDatePatternSourceForTesting({});
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
+        testsupport::CloseAllWindows();
     }
 
     static void UsePattern(std::optional<std::string> pattern) {
@@ -73,14 +75,7 @@ protected:
         ADD_FAILURE() << "no place for position " << position;
         return {0, y};
     }
-    void Click(const QPoint& at) {
-        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, field->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(field, &event);
-        }
-    }
+    void Click(const QPoint& at) { testsupport::Click(field, at); }
 
     fw::Window* window = nullptr;
     fw::TextField* before = nullptr;

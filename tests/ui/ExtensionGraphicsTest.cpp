@@ -14,17 +14,15 @@
 
 namespace {
 
+using testsupport::PixelAt;
+
 using fw::Colors::RGB;
 
 const fw::Color kFirst = RGB(0x10, 0x80, 0xF0);
 const fw::Color kSecond = RGB(0xF0, 0x20, 0x40);
 
-QColor At(const fw::PictureRef& picture, int x, int y) {
-    return picture->ToImage().pixelColor(x, y);
-}
-
 fw::Color ColorAt(const fw::PictureRef& picture, int x, int y) {
-    return fw::Colors::FromQColor(At(picture, x, y));
+    return fw::Colors::FromQColor(PixelAt(picture, x, y));
 }
 
 // The painted rows of column x, as the first and last painted y (-1, -1 for none).
@@ -32,7 +30,7 @@ std::pair<int, int> PaintedRows(const fw::PictureRef& picture, int x) {
     int first = -1;
     int last = -1;
     for (int y = 0; y < picture->Height(); ++y) {
-        if (At(picture, x, y).alpha() == 0) continue;
+        if (PixelAt(picture, x, y).alpha() == 0) continue;
         if (first < 0) first = y;
         last = y;
     }
@@ -75,8 +73,8 @@ TEST(PaintGradientTVX, AlphaBytesOfTheColoursAreIgnored) {
     fw::PictureRef pic = fw::Picture::Make(4, 4);
     ExtensionGraphics::PaintGradientTVX(pic->Graphics(), 0, 2, 0, RGB(0, 0, 255, 0xFF),
                                         RGB(255, 0, 0, 0x80), 0, -1, false);
-    EXPECT_EQ(At(pic, 0, 0), QColor(0, 0, 255, 255));
-    EXPECT_EQ(At(pic, 0, 2), QColor(255, 0, 0, 255));
+    EXPECT_EQ(PixelAt(pic, 0, 0), QColor(0, 0, 255, 255));
+    EXPECT_EQ(PixelAt(pic, 0, 2), QColor(255, 0, 0, 255));
 }
 
 TEST(PaintGradientTVX, ZeroHeightDrawsOneLineInTheFirstColour) {
@@ -99,7 +97,7 @@ TEST(PaintGradientTVX, HsvRoadRunsLeftToRightWithTopAsInset) {
     EXPECT_EQ(ColorAt(pic, 3, 2), grey);
     EXPECT_EQ(ColorAt(pic, 13, 2), red);
     // Grey has hue 0, so the middle stays a pale red rather than turning cyan.
-    QColor middle = At(pic, 8, 5);
+    QColor middle = PixelAt(pic, 8, 5);
     EXPECT_GT(middle.red(), middle.green() + 40);
     EXPECT_EQ(middle.green(), middle.blue());
 }
@@ -125,11 +123,11 @@ TEST(PaintGradientNewTVX, NativeRoadPaintsOneBandAcrossTheWholeContext) {
                                            true);
     EXPECT_EQ(PaintedRows(pic, 0), std::make_pair(5, 24));
     EXPECT_EQ(PaintedRows(pic, 19), std::make_pair(5, 24));
-    QColor top = At(pic, 10, 5);
-    QColor bottom = At(pic, 10, 24);
+    QColor top = PixelAt(pic, 10, 5);
+    QColor bottom = PixelAt(pic, 10, 24);
     EXPECT_NEAR(top.red(), 0x10, 8);
     EXPECT_NEAR(bottom.red(), 0xF0, 8);
-    EXPECT_LT(top.red(), At(pic, 10, 15).red());
+    EXPECT_LT(top.red(), PixelAt(pic, 10, 15).red());
 }
 
 TEST(PaintGradientNewTVX, HsvRoadDrawsVerticalLinesOfHeightPlusOne) {
@@ -168,23 +166,23 @@ protected:
 TEST_F(DrawPictureTVXTest, ScaleTwoDrawsTheDoublePictureAtHalfSize) {
     twice->SetResolution(144);
     ExtensionGraphics::DrawPictureTVX(target->Graphics(), pair, 4, 6, 2);
-    EXPECT_EQ(At(target, 4, 6), QColor(0, 0, 255));
-    EXPECT_EQ(At(target, 35, 37), QColor(0, 0, 255));
-    EXPECT_EQ(At(target, 36, 38).alpha(), 0);
+    EXPECT_EQ(PixelAt(target, 4, 6), QColor(0, 0, 255));
+    EXPECT_EQ(PixelAt(target, 35, 37), QColor(0, 0, 255));
+    EXPECT_EQ(PixelAt(target, 36, 38).alpha(), 0);
     EXPECT_EQ(twice->HorizontalResolution(), 72);
 }
 
 TEST_F(DrawPictureTVXTest, ScaleOneDrawsTheNormalPictureAtItsSize) {
     ExtensionGraphics::DrawPictureTVX(target->Graphics(), pair, 0, 0, 1);
-    EXPECT_EQ(At(target, 31, 31), QColor(255, 0, 0));
-    EXPECT_EQ(At(target, 32, 32).alpha(), 0);
+    EXPECT_EQ(PixelAt(target, 31, 31), QColor(255, 0, 0));
+    EXPECT_EQ(PixelAt(target, 32, 32).alpha(), 0);
 }
 
 TEST_F(DrawPictureTVXTest, MissingPairOrPictureDrawsNothing) {
     ExtensionGraphics::DrawPictureTVX(target->Graphics(), nullptr, 0, 0, 2);
     pair->Pic2x = nullptr;
     ExtensionGraphics::DrawPictureTVX(target->Graphics(), pair, 0, 0, 2);
-    EXPECT_EQ(At(target, 10, 10).alpha(), 0);
+    EXPECT_EQ(PixelAt(target, 10, 10).alpha(), 0);
 }
 
 // ---- Derived pictures ----
@@ -197,9 +195,9 @@ TEST(MakeDisabledTVX, DrawsAtAQuarterOfTheOpacity) {
     EXPECT_EQ(faded->Width(), 6);
     EXPECT_EQ(faded->Height(), 4);
     EXPECT_EQ(faded->HorizontalResolution(), 144);
-    EXPECT_NEAR(At(faded, 3, 2).alpha(), 64, 1);
-    EXPECT_NEAR(At(faded, 3, 2).green(), 128, 3);
-    EXPECT_EQ(At(source, 3, 2).alpha(), 255);
+    EXPECT_NEAR(PixelAt(faded, 3, 2).alpha(), 64, 1);
+    EXPECT_NEAR(PixelAt(faded, 3, 2).green(), 128, 3);
+    EXPECT_EQ(PixelAt(source, 3, 2).alpha(), 255);
     EXPECT_THROW(ExtensionGraphics::MakeDisabledTVX(nullptr), fw::NilObjectException);
 }
 
@@ -227,7 +225,7 @@ TEST_P(ScaleTVXTest, FitsTheBox) {
     EXPECT_TRUE(scaled->HasAlphaChannel());
     EXPECT_EQ(scaled->Width(), c.wantWidth);
     EXPECT_EQ(scaled->Height(), c.wantHeight);
-    EXPECT_EQ(At(scaled, 0, 0), QColor(200, 0, 0));
+    EXPECT_EQ(PixelAt(scaled, 0, 0), QColor(200, 0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,9 +266,9 @@ TEST(MakeLegacyPictureTVX, AlphaBecomesColourOnWhitePlusMask) {
     EXPECT_EQ(legacy->Depth(), 32);
     EXPECT_EQ(legacy->HorizontalResolution(), 72);
     EXPECT_EQ(source->HorizontalResolution(), 72);
-    EXPECT_EQ(At(legacy->CopyWithoutMask(), 3, 0), QColor(Qt::white));
-    EXPECT_EQ(At(legacy->CopyMask(), 0, 0), QColor(Qt::black));
-    EXPECT_EQ(At(legacy->CopyMask(), 3, 0), QColor(Qt::white));
+    EXPECT_EQ(PixelAt(legacy->CopyWithoutMask(), 3, 0), QColor(Qt::white));
+    EXPECT_EQ(PixelAt(legacy->CopyMask(), 0, 0), QColor(Qt::black));
+    EXPECT_EQ(PixelAt(legacy->CopyMask(), 3, 0), QColor(Qt::white));
     EXPECT_EQ(legacy->ToImage(), source->ToImage());
 }
 
@@ -373,12 +371,12 @@ TEST(GraphicsSample, RendersControlsLooksToPng) {
     EXPECT_EQ(ColorAt(sample, 5, 22), RGB(0x44, 0x44, 0x44));
     // The pill: its rounded end leaves the row's corner white; its middle shows the gradient.
     EXPECT_EQ(ColorAt(sample, 0, 51), RGB(255, 255, 255));
-    QColor middle = At(sample, 232, 60);
+    QColor middle = PixelAt(sample, 232, 60);
     EXPECT_GT(middle.blue(), middle.red() + 60);
     // The pair drawn at scale 2 lands in 16 × 16 at (6, 52); the faded copy keeps little ink.
     EXPECT_EQ(ColorAt(sample, 6 + 8, 52 + 8), RGB(255, 255, 255));
     EXPECT_EQ(ColorAt(sample, 8 + 3, 80 + 8), RGB(0x20, 0x20, 0x20));
-    EXPECT_GT(At(sample, 32 + 3, 80 + 8).red(), 0xB0);
+    EXPECT_GT(PixelAt(sample, 32 + 3, 80 + 8).red(), 0xB0);
     EXPECT_EQ(ColorAt(sample, 56 + 3, 80 + 8), RGB(0xDF, 0xDF, 0xDF));
 }
 

@@ -11,15 +11,15 @@
 #include "fw/Colors.h"
 #include "fw/Exceptions.h"
 #include "fw/Picture.h"
+#include "support/TestPictures.h"
 #include "ui/controls/ExtensionGraphics.h"
 
 namespace {
 
-using fw::Colors::RGB;
+using testsupport::PaintedBox;
+using testsupport::PixelAt;
 
-QColor At(const fw::PictureRef& picture, int x, int y) {
-    return picture->ToImage().pixelColor(x, y);
-}
+using fw::Colors::RGB;
 
 fw::PictureRef Filled(int width, int height, fw::Color color) {
     fw::PictureRef pic = fw::Picture::Make(width, height);
@@ -108,7 +108,7 @@ TEST(PictureTVXTest, MadeTwinIsAnAlphaPictureWhateverTheGivenKind) {
     PictureTVX pair(fw::Picture::Make(8, 8, 32), nullptr);
     EXPECT_FALSE(pair.Pic->HasAlphaChannel());
     EXPECT_TRUE(pair.Pic2x->HasAlphaChannel());
-    EXPECT_EQ(At(pair.Pic2x, 15, 15), QColor(Qt::white));
+    EXPECT_EQ(PixelAt(pair.Pic2x, 15, 15), QColor(Qt::white));
 }
 
 TEST(PictureTVXTest, EmptyPairFailsOnFirstUse) {
@@ -125,25 +125,11 @@ TEST(PictureTVXTest, FailingOnTheDoublePictureHasChangedTheNormalOne) {
     pair.ForeColorTVX(RGB(255, 0, 0));
     pair.Pic2x = nullptr;
     EXPECT_THROW(pair.FillRectTVX(0, 0, 2, 2), fw::NilObjectException);
-    EXPECT_EQ(At(pair.Pic, 1, 1), QColor(255, 0, 0));
+    EXPECT_EQ(PixelAt(pair.Pic, 1, 1), QColor(255, 0, 0));
     EXPECT_THROW(pair.CreateDisabledTVX(), fw::NilObjectException);
 }
 
 // ---- Text and drawing on both pictures ----
-
-// The box of painted pixels: left, top, right, bottom.
-std::array<int, 4> PaintedBox(const fw::PictureRef& picture) {
-    std::array<int, 4> box{-1, -1, -1, -1};
-    for (int y = 0; y < picture->Height(); ++y)
-        for (int x = 0; x < picture->Width(); ++x) {
-            if (At(picture, x, y).alpha() < 64) continue;
-            if (box[0] < 0 || x < box[0]) box[0] = x;
-            if (box[1] < 0) box[1] = y;
-            box[2] = std::max(box[2], x);
-            box[3] = y;
-        }
-    return box;
-}
 
 TEST(PictureTVXTest, TextSettingsGoToBothContextsWithTheSizeDoubled) {
     PictureTVX pair(fw::Picture::Make(100, 40), nullptr);
@@ -220,30 +206,30 @@ TEST(PictureTVXTest, DisabledLookThroughTheMaskMakesOpaquePartsTranslucent) {
     for (const fw::PictureRef& pic : {disabled->Pic, disabled->Pic2x}) {
         EXPECT_FALSE(pic->HasAlphaChannel());
         EXPECT_TRUE(pic->HasMask());
-        EXPECT_EQ(At(pic, 4, 4).alpha(), 255 - 150);
-        EXPECT_EQ(At(pic, 0, 0).alpha(), 0);
+        EXPECT_EQ(PixelAt(pic, 4, 4).alpha(), 255 - 150);
+        EXPECT_EQ(PixelAt(pic, 0, 0).alpha(), 0);
     }
 
     PictureTVX masked(MaskedLeftOut(4, RGB(0, 0, 255)), MaskedLeftOut(8, RGB(0, 0, 255)));
     PictureTVXRef maskedDisabled = masked.CreateDisabledTVX();
-    EXPECT_EQ(At(maskedDisabled->Pic2x, 4, 4), QColor(0, 0, 255, 105));
-    EXPECT_EQ(At(maskedDisabled->Pic2x, 0, 4).alpha(), 0);
-    EXPECT_EQ(At(masked.Pic2x, 4, 4).alpha(), 255);
+    EXPECT_EQ(PixelAt(maskedDisabled->Pic2x, 4, 4), QColor(0, 0, 255, 105));
+    EXPECT_EQ(PixelAt(maskedDisabled->Pic2x, 0, 4).alpha(), 0);
+    EXPECT_EQ(PixelAt(masked.Pic2x, 4, 4).alpha(), 255);
 }
 
 TEST(PictureTVXTest, InvertKeepsTheTransparentBorder) {
     PictureTVX alpha(WhiteWithBorder(8, 1), WhiteWithBorder(16, 2));
     PictureTVXRef inverted = alpha.InvertTVX();
-    EXPECT_EQ(At(inverted->Pic, 4, 4), QColor(0, 0, 0, 255));
-    EXPECT_EQ(At(inverted->Pic, 0, 0).alpha(), 0);
-    EXPECT_EQ(At(inverted->Pic2x, 8, 8), QColor(0, 0, 0, 255));
-    EXPECT_EQ(At(inverted->Pic2x, 1, 1).alpha(), 0);
-    EXPECT_EQ(At(alpha.Pic, 4, 4), QColor(255, 255, 255));
+    EXPECT_EQ(PixelAt(inverted->Pic, 4, 4), QColor(0, 0, 0, 255));
+    EXPECT_EQ(PixelAt(inverted->Pic, 0, 0).alpha(), 0);
+    EXPECT_EQ(PixelAt(inverted->Pic2x, 8, 8), QColor(0, 0, 0, 255));
+    EXPECT_EQ(PixelAt(inverted->Pic2x, 1, 1).alpha(), 0);
+    EXPECT_EQ(PixelAt(alpha.Pic, 4, 4), QColor(255, 255, 255));
 
     PictureTVX masked(MaskedLeftOut(4, RGB(0, 255, 0)), MaskedLeftOut(8, RGB(0, 255, 0)));
     PictureTVXRef maskedInverted = masked.InvertTVX();
-    EXPECT_EQ(At(maskedInverted->Pic2x, 4, 4), QColor(255, 0, 255));
-    EXPECT_EQ(At(maskedInverted->Pic2x, 0, 4).alpha(), 0);
+    EXPECT_EQ(PixelAt(maskedInverted->Pic2x, 4, 4), QColor(255, 0, 255));
+    EXPECT_EQ(PixelAt(maskedInverted->Pic2x, 0, 4).alpha(), 0);
 }
 
 TEST(PictureTVXTest, MirrorsEveryKind) {
@@ -254,21 +240,21 @@ TEST(PictureTVXTest, MirrorsEveryKind) {
     };
     PictureTVX alpha(leftMarked(fw::Picture::Make(4, 4)), leftMarked(fw::Picture::Make(8, 8)));
     PictureTVXRef mirrored = alpha.HMirrorTVX();
-    EXPECT_EQ(At(mirrored->Pic, 3, 0), QColor(255, 0, 0));
-    EXPECT_EQ(At(mirrored->Pic, 0, 0).alpha(), 0);
-    EXPECT_EQ(At(mirrored->Pic2x, 7, 7), QColor(255, 0, 0));
+    EXPECT_EQ(PixelAt(mirrored->Pic, 3, 0), QColor(255, 0, 0));
+    EXPECT_EQ(PixelAt(mirrored->Pic, 0, 0).alpha(), 0);
+    EXPECT_EQ(PixelAt(mirrored->Pic2x, 7, 7), QColor(255, 0, 0));
 
     PictureTVX masked(MaskedLeftOut(4, RGB(0, 0, 255)), MaskedLeftOut(8, RGB(0, 0, 255)));
     PictureTVXRef maskedMirror = masked.HMirrorTVX();
-    EXPECT_EQ(At(maskedMirror->Pic2x, 7, 0).alpha(), 0);
-    EXPECT_EQ(At(maskedMirror->Pic2x, 0, 0), QColor(0, 0, 255));
+    EXPECT_EQ(PixelAt(maskedMirror->Pic2x, 7, 0).alpha(), 0);
+    EXPECT_EQ(PixelAt(maskedMirror->Pic2x, 0, 0), QColor(0, 0, 255));
 
     PictureTVX plain(leftMarked(fw::Picture::Make(4, 4, 32)),
                      leftMarked(fw::Picture::Make(8, 8, 32)));
     PictureTVXRef plainMirror = plain.HMirrorTVX();
     ASSERT_NE(plainMirror->Pic2x, nullptr);
-    EXPECT_EQ(At(plainMirror->Pic2x, 7, 0), QColor(255, 0, 0));
-    EXPECT_EQ(At(plainMirror->Pic2x, 0, 0), QColor(Qt::white));
+    EXPECT_EQ(PixelAt(plainMirror->Pic2x, 7, 0), QColor(255, 0, 0));
+    EXPECT_EQ(PixelAt(plainMirror->Pic2x, 0, 0), QColor(Qt::white));
 }
 
 TEST(PictureTVXTest, ScaleMakeDisabledAndCloneGiveNewPairs) {
@@ -283,8 +269,8 @@ TEST(PictureTVXTest, ScaleMakeDisabledAndCloneGiveNewPairs) {
     EXPECT_EQ(scaled->Pic2x->Height(), 20);
 
     PictureTVXRef faded = pair.MakeDisabledTVX();
-    EXPECT_NEAR(At(faded->Pic, 5, 5).alpha(), 64, 1);
-    EXPECT_NEAR(At(faded->Pic2x, 5, 5).alpha(), 64, 1);
+    EXPECT_NEAR(PixelAt(faded->Pic, 5, 5).alpha(), 64, 1);
+    EXPECT_NEAR(PixelAt(faded->Pic2x, 5, 5).alpha(), 64, 1);
 
     PictureTVXRef clone = pair.CloneTVX();
     EXPECT_NE(clone->Pic, normal);

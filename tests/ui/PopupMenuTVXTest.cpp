@@ -9,15 +9,12 @@
 
 #include "fw/Exceptions.h"
 #include "fw/Window.h"
+#include "support/SolidPicture.h"
 #include "support/TestPictures.h"
 
 namespace {
 
-PictureTVXRef SolidIcon(QRgb colour) {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(colour);
-    return PictureTVX::Make(fw::Picture::FromImage(image), nullptr);
-}
+using testsupport::SolidPicture;
 
 class PopupMenuTVXTest : public ::testing::Test {
 protected:
@@ -44,8 +41,8 @@ protected:
 // not.
 TEST_F(PopupMenuTVXTest, AddsRowsWithTagsAndLiteralTexts) {
     menu->AddRowWithTagTVX("Save & Quit", fw::Variant("sq"), nullptr, true);
-    menu->AddRowWithTagTVX("Save & Quit", fw::Variant(int64_t{7}), SolidIcon(qRgb(0, 0, 255)),
-                           false);
+    menu->AddRowWithTagTVX("Save & Quit", fw::Variant(int64_t{7}),
+                           SolidPicture(16, 16, qRgb(0, 0, 255)), false);
     ASSERT_EQ(menu->ListCount(), 2);
     EXPECT_EQ(menu->List(0), "Save & Quit");
     EXPECT_EQ(menu->itemText(0), "Save & Quit");
@@ -93,8 +90,9 @@ TEST_F(PopupMenuTVXTest, SelectsByTagOrTextWithFallbacks) {
 TEST_F(PopupMenuTVXTest, RowIconNeedsAPictureAndARow) {
     FillRows();
     EXPECT_THROW(menu->PopMenuIconTVX(1, nullptr), fw::NilObjectException);
-    EXPECT_THROW(menu->PopMenuIconTVX(5, SolidIcon(qRgb(0, 255, 0))), fw::OutOfBoundsException);
-    menu->PopMenuIconTVX(1, SolidIcon(qRgb(0, 255, 0)));
+    EXPECT_THROW(menu->PopMenuIconTVX(5, SolidPicture(16, 16, qRgb(0, 255, 0))),
+                 fw::OutOfBoundsException);
+    menu->PopMenuIconTVX(1, SolidPicture(16, 16, qRgb(0, 255, 0)));
     EXPECT_EQ(menu->iconSize(), QSize(16, 16));
     const QImage icon = menu->itemIcon(1).pixmap(16, 16).toImage();
     EXPECT_EQ(icon.pixel(3, 3) & 0xFFFFFF, 0x00FF00u);

@@ -14,6 +14,7 @@
 #include "fw/Clock.h"
 #include "fw/Colors.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/window/CoreBasicUI.h"
 
@@ -38,7 +39,7 @@ protected:
     void TearDown() override {
         fw::SetMicrosecondsSourceForTesting(nullptr);
         QApplication::setPalette(QPalette());
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
+        testsupport::CloseAllWindows();
     }
 
     void AdvanceTicks(int64_t ticks) { now += static_cast<double>(ticks) * 1e6 / 60.0; }

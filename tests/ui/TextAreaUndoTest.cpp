@@ -6,11 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QThread>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,54 +20,17 @@
 #include "fw/MenuCommands.h"
 #include "fw/MenuItem.h"
 #include "fw/Window.h"
+#include "support/FakeSpeech.h"
 #include "support/TestEnv.h"
+#include "support/WidgetInput.h"
 #include "ui/text/TextAreaUndo.h"
 #include "ui/text/TextAreaUndoFindPanel.h"
 
 namespace {
 
-using testsupport::ReadFile;
+using testsupport::FakeSpeech;
 using testsupport::ScopedEnv;
-using testsupport::TempDir;
-using testsupport::WriteFile;
-
-// A speech command on a PATH of its own that writes each call's arguments, bracketed, as one
-// line of the file "spoken" beside it.
-class FakeSpeech {
-public:
-    FakeSpeech() : path_("PATH", dir_.Path().string()) {
-        const auto script = dir_.Path() / "spd-say";
-        WriteFile(script,
-                  "#!/bin/sh\nline=''\nfor a in \"$@\"; do line=\"$line[$a]\"; done\n"
-                  "printf '%s\\n' \"$line\" >> \"${0%/*}/spoken\"\n");
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    }
-
-    // The lines written once there are `count` of them (waits up to five seconds).
-    std::vector<std::string> Spoken(size_t count) const {
-        QElapsedTimer timer;
-        timer.start();
-        std::vector<std::string> lines;
-        while (timer.elapsed() < 5000) {
-            lines = Lines(ReadFile(dir_.Path() / "spoken"));
-            if (lines.size() >= count) break;
-            QThread::msleep(20);
-        }
-        return lines;
-    }
-
-private:
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(text.substr(start, end - start));
-        return lines;
-    }
-
-    TempDir dir_;
-    ScopedEnv path_;
-};
+using testsupport::SendKey;
 
 class TextAreaUndoTest : public testing::Test {
 protected:
@@ -117,27 +78,13 @@ protected:
         return fw::MenuCommands::Dispatch(*Item(name), window_);
     }
 
-    static void Key(QWidget* widget, Qt::Key key, const QString& text) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(widget, &press);
-    }
-
     static void Type(QWidget* widget, const std::string& text) {
         for (const QChar c : QString::fromStdString(text)) {
-            Key(widget, Qt::Key(c.toUpper().unicode()), QString(c));
+            SendKey(widget, Qt::Key(c.toUpper().unicode()), QString(c));
         }
     }
 
-    static void Click(TextAreaUndo& area) {
-        QWidget* viewport = area.viewport();
-        const QPointF at(5, 5);
-        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &release);
-    }
+    static void Click(TextAreaUndo& area) { testsupport::Click(area.viewport(), 5, 5); }
 
     static void SetTicks(int64_t ticks) {
         fw::SetMicrosecondsSourceForTesting([ticks] { return ticks * 1e6 / 60 + 1; });
@@ -254,7 +201,7 @@ TEST_F(TextAreaUndoTest, MultiLineAreaKeepsLineEndsAndRaisesNoAction) {
     area->SetText("abc\n");
     EXPECT_EQ(changes, 1);
     area->moveCursor(QTextCursor::End);
-    Key(area, Qt::Key_Return, "\r");
+    SendKey(area, Qt::Key_Return, "\r");
     EXPECT_EQ(area->Text(), "abc\n\n");
     EXPECT_EQ(actions, 0);
     EXPECT_GE(changes, 2);
@@ -272,13 +219,13 @@ TEST_F(TextAreaUndoTest, SingleLineReturnAndEnterRaiseActionAndReachTheArea) {
     });
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, "\x03");
     QApplication::sendEvent(area, &enter);
-    Key(area, Qt::Key_Return, "\r");
+    SendKey(area, Qt::Key_Return, "\r");
     EXPECT_EQ(actions, 2);
     EXPECT_EQ(keys, (std::vector<std::string>{"\r", "\r"}));
     EXPECT_EQ(area->Text(), "abc");
 
     area->KeyDown.Handle([](const std::string&) { return true; });
-    Key(area, Qt::Key_Return, "\r");
+    SendKey(area, Qt::Key_Return, "\r");
     Type(area, "x");
     EXPECT_EQ(actions, 2);
     EXPECT_EQ(area->Text(), "abc");
@@ -323,10 +270,10 @@ TEST_F(TextAreaUndoTest, ControlKeysPassInEveryMode) {
     TextAreaUndo* area = NewArea(false, "123");
     area->CurrencyField = true;
     area->moveCursor(QTextCursor::End);
-    Key(area, Qt::Key_Backspace, "\b");
+    SendKey(area, Qt::Key_Backspace, "\b");
     EXPECT_EQ(area->Text(), "12");
-    Key(area, Qt::Key_Left, "");
-    Key(area, Qt::Key_Backspace, "\b");
+    SendKey(area, Qt::Key_Left, "");
+    SendKey(area, Qt::Key_Backspace, "\b");
     EXPECT_EQ(area->Text(), "2");
 }
 
@@ -476,7 +423,7 @@ TEST_F(TextAreaUndoTest, FindPanelFindsForwardAndBackwardGoingRound) {
     const auto selection = [area] { return std::pair{area->SelStart(), area->SelLength()}; };
     auto* field = panel->findChild<QLineEdit*>();
     Type(field, "cat");
-    Key(field, Qt::Key_Return, "\r");
+    SendKey(field, Qt::Key_Return, "\r");
     EXPECT_EQ(selection(), (std::pair<int64_t, int64_t>{0, 3}));
     EXPECT_TRUE(Choose("FindNext"));
     EXPECT_EQ(selection(), (std::pair<int64_t, int64_t>{8, 3}));
@@ -490,7 +437,7 @@ TEST_F(TextAreaUndoTest, FindPanelFindsForwardAndBackwardGoingRound) {
     EXPECT_FALSE(panel->FindNext());
     EXPECT_EQ(selection(), (std::pair<int64_t, int64_t>{16, 3}));
     EXPECT_EQ(panel->Status(), "Not found");
-    Key(field, Qt::Key_Escape, "\x1b");
+    SendKey(field, Qt::Key_Escape, "\x1b");
     EXPECT_FALSE(panel->isVisible());
 }
 
@@ -516,14 +463,14 @@ TEST_F(TextAreaUndoTest, SpeechSpeaksTheSelectionOrTheWholeTextInterrupting) {
     EXPECT_TRUE(Enabled("SpeechStartSpeaking"));
     EXPECT_TRUE(Choose("SpeechStartSpeaking"));
     std::vector<std::string> expected{"[--cancel][--][-n hello world]"};
-    EXPECT_EQ(speech.Spoken(1), expected);
+    EXPECT_EQ(speech.SpokenLines(1), expected);
     area->SetSelection(3, 5);
     Choose("SpeechStartSpeaking");
     expected.push_back("[--cancel][--][hello]");
-    EXPECT_EQ(speech.Spoken(2), expected);
+    EXPECT_EQ(speech.SpokenLines(2), expected);
     Choose("SpeechStopSpeaking");
     expected.push_back("[--cancel][--][ ]");
-    EXPECT_EQ(speech.Spoken(3), expected);
+    EXPECT_EQ(speech.SpokenLines(3), expected);
 }
 
 TEST_F(TextAreaUndoTest, SelectionStylesNeedASelection) {

@@ -16,6 +16,7 @@
 #include "fw/Colors.h"
 #include "fw/TextField.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
 #include "ui/text/TextFieldUndo.h"
 
 namespace {
@@ -65,7 +66,7 @@ protected:
     }
     void TearDown() override {
         fw::SetMicrosecondsSourceForTesting({});
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
+        testsupport::CloseAllWindows();
     }
 
     void Open(const Modes& modes) {

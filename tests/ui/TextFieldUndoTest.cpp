@@ -19,6 +19,7 @@
 #include "fw/MenuCommands.h"
 #include "fw/MenuItem.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
 #include "support/TestEnv.h"
 #include "ui/text/DateFieldTVX.h"
 #include "ui/window/ControlWalksTVX.h"
@@ -68,9 +69,7 @@ protected:
         field->SetFocus();
         ASSERT_EQ(window->FocusedControl(), field);
     }
-    void TearDown() override {
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
-    }
+    void TearDown() override { testsupport::CloseAllWindows(); }
 
     bool Enabled(const std::string& name) {
         fw::MenuCommands::RunEnablingPass(*bar, window);

@@ -12,22 +12,12 @@
 #include "fw/Colors.h"
 #include "fw/Window.h"
 #include "support/TestPictures.h"
+#include "support/WidgetInput.h"
 
 namespace {
 
-void SendMouse(QWidget* widget, QEvent::Type type, int x, int y) {
-    const QPointF local(x, y);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-bool KeyHandled(QWidget* widget, Qt::Key key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    return QApplication::sendEvent(widget, &press) && press.isAccepted();
-}
+using testsupport::SendKey;
+using testsupport::SendMouse;
 
 // The lowest row whose middle pixel is not the background: the face's outline bottom.
 int FaceBottom(QWidget* button) {
@@ -108,10 +98,10 @@ TEST_F(TexturedButtonTVXTest, ActsOnReleaseInsideEdgesIncluded) {
 
 TEST_F(TexturedButtonTVXTest, KeysAndPushRaiseActionAtTheOrigin) {
     TexturedButtonTVX* button = Place(80, 23);
-    EXPECT_TRUE(KeyHandled(button, Qt::Key_Space, " "));
-    EXPECT_TRUE(KeyHandled(button, Qt::Key_Return, "\r"));
-    EXPECT_TRUE(KeyHandled(button, Qt::Key_Enter, ""));
-    EXPECT_FALSE(KeyHandled(button, Qt::Key_B, "b"));
+    EXPECT_TRUE(SendKey(button, Qt::Key_Space, " "));
+    EXPECT_TRUE(SendKey(button, Qt::Key_Return, "\r"));
+    EXPECT_TRUE(SendKey(button, Qt::Key_Enter, ""));
+    EXPECT_FALSE(SendKey(button, Qt::Key_B, "b"));
     button->Push();
     EXPECT_EQ(actions, std::vector<std::string>(4, "0,0"));
 }

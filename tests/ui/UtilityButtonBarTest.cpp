@@ -15,36 +15,20 @@
 #include "fw/Colors.h"
 #include "fw/Picture.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
+#include "support/SolidPicture.h"
 #include "support/TestPictures.h"
+#include "support/WidgetInput.h"
 
 namespace {
 
+using testsupport::SolidPicture;
+
+using testsupport::Click;
+using testsupport::SendKey;
+using testsupport::SendMouse;
+
 using Point = std::pair<int64_t, int64_t>;
-
-void SendMouse(QWidget* widget, QEvent::Type type, int x, int y) {
-    const QPointF local(x, y);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-bool KeyHandled(QWidget* widget, Qt::Key key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    return QApplication::sendEvent(widget, &press) && press.isAccepted();
-}
-
-void Click(QWidget* widget, int x, int y) {
-    SendMouse(widget, QEvent::MouseButtonPress, x, y);
-    SendMouse(widget, QEvent::MouseButtonRelease, x, y);
-}
-
-PictureTVXRef SolidIcon(QRgb colour) {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(colour);
-    return PictureTVX::Make(fw::Picture::FromImage(image), nullptr);
-}
 
 class UtilityButtonBarTest : public ::testing::Test {
 protected:
@@ -57,7 +41,7 @@ protected:
         QApplication::setActiveWindow(window);
     }
     void TearDown() override {
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
+        testsupport::CloseAllWindows();
         fw::SetMicrosecondsSourceForTesting(nullptr);
     }
 
@@ -189,8 +173,8 @@ TEST_F(UtilityButtonBarTest, KeysPushOnlyButtons) {
                                            {Qt::Key_A, "a", false},
                                            {Qt::Key_Down, "", false},
                                            {Qt::Key_F5, "", false}}) {
-        EXPECT_EQ(KeyHandled(button, c.key, c.text), c.handled) << c.key;
-        EXPECT_FALSE(KeyHandled(filler, c.key, c.text)) << c.key;
+        EXPECT_EQ(SendKey(button, c.key, c.text), c.handled) << c.key;
+        EXPECT_FALSE(SendKey(filler, c.key, c.text)) << c.key;
     }
     filler->Push();
     EXPECT_EQ(events, (std::vector<std::string>{"Action 0,0", "Action 0,0", "Action 0,0"}));
@@ -268,10 +252,10 @@ TEST_F(UtilityButtonBarTest, PaintsBandsBordersAndTriangle) {
 
 TEST_F(UtilityButtonBarTest, DisabledLookShowsTheCurrentIcon) {
     UtilityButtonBar* bar = Segment(0, 0, 32, 23, true);
-    bar->SetIcon(SolidIcon(qRgb(255, 0, 0)));
+    bar->SetIcon(SolidPicture(16, 16, qRgb(255, 0, 0)));
     bar->SetEnabled(false);
     const QRgb firstRed = bar->grab().toImage().pixel(16, 11);
-    bar->SetIcon(SolidIcon(qRgb(0, 0, 255)));
+    bar->SetIcon(SolidPicture(16, 16, qRgb(0, 0, 255)));
     const QRgb disabled = bar->grab().toImage().pixel(16, 11);
     bar->SetEnabled(true);
     const QRgb enabled = bar->grab().toImage().pixel(16, 11);
@@ -286,13 +270,13 @@ TEST_F(UtilityButtonBarTest, ProvideIconsIsAskedAtEveryPaintWhileIconIsNone) {
     int asked = 0;
     bar->ProvideIcons.Handle([&asked] {
         ++asked;
-        return SolidIcon(qRgb(0, 128, 0));
+        return SolidPicture(16, 16, qRgb(0, 128, 0));
     });
     const QImage first = bar->grab().toImage();
     bar->grab();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(first.pixel(16, 11) & 0xFFFFFF, 0x008000u);  // centred: x 8..23, y 3..18
-    bar->SetIcon(SolidIcon(qRgb(0, 0, 255)));
+    bar->SetIcon(SolidPicture(16, 16, qRgb(0, 0, 255)));
     bar->grab();
     EXPECT_EQ(asked, 2);
 }
@@ -323,7 +307,7 @@ TEST_F(UtilityButtonBarTest, RendersABarUnderAList) {
         button->HasTopBorder = true;
         button->HasRightBorder = true;
         const QRgb glyph = glyphs[i];
-        button->ProvideIcons.Handle([glyph] { return SolidIcon(glyph); });
+        button->ProvideIcons.Handle([glyph] { return SolidPicture(16, 16, glyph); });
         if (i == 1) button->SetEnabled(false);
     }
     UtilityButtonBar* filler = Segment(96, 50, 204, 23, false);

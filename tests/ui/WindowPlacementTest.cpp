@@ -14,10 +14,15 @@
 #include "fw/Clock.h"
 #include "fw/Screen.h"
 #include "fw/System.h"
+#include "support/OpenWindows.h"
+#include "support/WaitUntil.h"
 #include "ui/window/TimerWindowResizeWait.h"
 #include "ui/window/WindowTVX.h"
 
 namespace {
+
+using testsupport::RunEventLoopFor;
+using testsupport::WaitUntil;
 
 constexpr int64_t kFrame = 22;
 
@@ -51,17 +56,6 @@ fw::Screen MakeScreen(int64_t left, int64_t top, int64_t width, int64_t height,
     return s;
 }
 
-void RunLoopFor(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 400 && !done(); ++i) RunLoopFor(5);
-    return done();
-}
-
 struct Frame {
     int64_t top, left, width, height;
     bool operator==(const Frame&) const = default;
@@ -82,7 +76,7 @@ protected:
         fw::Screen::SetScreensForTesting(std::nullopt);
         fw::SetMicrosecondsSourceForTesting(nullptr);
         Startup::CachedDebugMode = false;
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
+        testsupport::CloseAllWindows();
     }
 
     void UseScreens(std::vector<fw::Screen> screens) {
@@ -103,7 +97,7 @@ protected:
                 const std::string& height) {
         PlacedWindow* window = MakeWindow();
         window->PositionWindowStrTVX(top, left, width, height);
-        EXPECT_TRUE(PumpUntil([&] { return window->completions > 0; }));
+        EXPECT_TRUE(WaitUntil([&] { return window->completions > 0; }));
         EXPECT_EQ(window->completions, 1);
         return FrameOf(*window);
     }
@@ -182,15 +176,15 @@ TEST_F(WindowPlacementTest, WaitGivesUpAfterFiveSecondsAndSaysWhy) {
     PlacedWindow* window = MakeWindow();
     window->refuseWidth = true;
     window->PositionWindowStrTVX("200", "40", "800", "");
-    RunLoopFor(50);
+    RunEventLoopFor(std::chrono::milliseconds(50));
     AdvanceSeconds(TimerWindowResizeWait::kTimeLimitSeconds - 0.01);
-    RunLoopFor(50);
+    RunEventLoopFor(std::chrono::milliseconds(50));
     EXPECT_EQ(window->completions, 0);
     EXPECT_EQ(window->ResizeWaitTimer()->RunMode(), fw::Timer::Mode::Multiple);
 
     AdvanceSeconds(0.01);
-    ASSERT_TRUE(PumpUntil([&] { return window->completions > 0; }));
-    RunLoopFor(30);
+    ASSERT_TRUE(WaitUntil([&] { return window->completions > 0; }));
+    RunEventLoopFor(std::chrono::milliseconds(30));
     EXPECT_EQ(window->completions, 1);
     EXPECT_EQ(window->ResizeWaitTimer()->RunMode(), fw::Timer::Mode::Off);
     const std::vector<std::string> expected = {
@@ -211,7 +205,7 @@ TEST_F(WindowPlacementTest, WaitThatRunsOutFinishesEvenWhenInPlace) {
     PlacedWindow* window = MakeWindow();
     window->PositionWindowStrTVX("200", "40", "", "");
     AdvanceSeconds(TimerWindowResizeWait::kTimeLimitSeconds);
-    ASSERT_TRUE(PumpUntil([&] { return window->completions > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return window->completions > 0; }));
     EXPECT_EQ(FrameOf(*window), (Frame{200, 40, 600, 400}));
     // Without debugging nothing is logged.
     EXPECT_TRUE(log.Lines().empty());
@@ -223,14 +217,14 @@ TEST_F(WindowPlacementTest, NewPlacementRestartsTheTimeLimit) {
     window->refuseWidth = true;
     window->PositionWindowStrTVX("", "", "800", "");
     AdvanceSeconds(4);
-    RunLoopFor(30);
+    RunEventLoopFor(std::chrono::milliseconds(30));
     window->PositionWindowStrTVX("", "", "900", "");
     AdvanceSeconds(4);
-    RunLoopFor(30);
+    RunEventLoopFor(std::chrono::milliseconds(30));
     EXPECT_EQ(window->completions, 0);
     AdvanceSeconds(1);
-    ASSERT_TRUE(PumpUntil([&] { return window->completions > 0; }));
-    RunLoopFor(30);
+    ASSERT_TRUE(WaitUntil([&] { return window->completions > 0; }));
+    RunEventLoopFor(std::chrono::milliseconds(30));
     EXPECT_EQ(window->completions, 1);
 }
 

@@ -8,6 +8,7 @@
 #include "core/CorePreferences.h"
 #include "fw/Dictionary.h"
 #include "platform/prefs/Preferences.h"
+#include "support/OpenWindows.h"
 #include "support/TestEnv.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/window/WindowPrefs.h"
@@ -21,7 +22,7 @@ class WindowPrefsTest : public testing::Test {
 protected:
     void SetUp() override { StartRun(); }
     void TearDown() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
+        testsupport::CloseAllWindows();
         CorePreferences::ResetForTesting();
         platform::Preferences::ResetForTesting();
     }

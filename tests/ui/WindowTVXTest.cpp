@@ -12,12 +12,16 @@
 
 #include "fw/Clock.h"
 #include "fw/Graphics.h"
+#include "support/WaitUntil.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/window/TimerWindowResizeWait.h"
 #include "ui/window/TimerWindowWaitNotFullScreen.h"
 #include "ui/window/WindowTVX.h"
 
 namespace {
+
+using testsupport::RunEventLoopFor;
+using testsupport::WaitUntil;
 
 // A subclass that records what it hears, in order, with the state it saw at that moment.
 class ProbeWindow : public WindowTVX {
@@ -61,21 +65,8 @@ protected:
     }
 };
 
-// Runs the event loop for a few milliseconds.
-void RunLoopFor(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the event loop until the condition holds or two seconds have passed.
-bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 400 && !done(); ++i) RunLoopFor(5);
-    return done();
-}
-
 void Pump() {
-    RunLoopFor(30);
+    RunEventLoopFor(std::chrono::milliseconds(30));
 }
 
 class WindowTVXTest : public testing::Test {
@@ -119,10 +110,10 @@ TEST_F(WindowTVXTest, ActivationIsRecordedBeforeTheSubclassHearsIt) {
     ProbeWindow* first = Make();
     ProbeWindow* second = Make();
     first->Show("", false);
-    ASSERT_TRUE(PumpUntil([&] { return first->IsActive; }));
+    ASSERT_TRUE(WaitUntil([&] { return first->IsActive; }));
     EXPECT_TRUE(first->activeWhenActivated);
     second->Show("", false);
-    ASSERT_TRUE(PumpUntil([&] { return second->IsActive && !first->IsActive; }));
+    ASSERT_TRUE(WaitUntil([&] { return second->IsActive && !first->IsActive; }));
     EXPECT_EQ(first->heard.back(), "Deactivate");
     EXPECT_TRUE(second->activeWhenActivated);
 }
@@ -132,10 +123,10 @@ TEST_F(WindowTVXTest, ZoomStateFollowsMaximizeAndRestore) {
     window->Show("", false);
     Pump();
     window->MaximizeTVX();
-    ASSERT_TRUE(PumpUntil([&] { return window->IsMaximizedTVX; }));
+    ASSERT_TRUE(WaitUntil([&] { return window->IsMaximizedTVX; }));
     EXPECT_TRUE(window->maximizedWhenMaximized);
     window->Restore();
-    ASSERT_TRUE(PumpUntil([&] { return !window->IsMaximizedTVX; }));
+    ASSERT_TRUE(WaitUntil([&] { return !window->IsMaximizedTVX; }));
     EXPECT_EQ(window->heard.back(), "Restore");
 }
 
@@ -195,8 +186,8 @@ TEST_F(WindowTVXTest, ToolbarLookupFindsTheFirstToolbarControl) {
 
 TEST_F(WindowTVXTest, WindowFileIsShownAsTheWindowsFilePath) {
     ProbeWindow* window = Make();
-    window->SetWindowFileTVX(fw::FolderItem::Make("/tmp/some file.txt"));
-    EXPECT_EQ(window->windowFilePath().toStdString(), "/tmp/some file.txt");
+    window->SetWindowFileTVX(fw::FolderItem::Make("/home/ann/some file.txt"));
+    EXPECT_EQ(window->windowFilePath().toStdString(), "/home/ann/some file.txt");
 }
 
 // ---- Closing ----
@@ -237,7 +228,7 @@ TEST_F(WindowTVXTest, FullScreenWindowLeavesFullScreenBeforeItCloses) {
 
     EXPECT_FALSE(window->Close());
     EXPECT_FALSE(window->ClosedForSureTVX);
-    ASSERT_TRUE(PumpUntil([&] { return window->ClosedForSureTVX; }));
+    ASSERT_TRUE(WaitUntil([&] { return window->ClosedForSureTVX; }));
     EXPECT_FALSE(window->fw::Window::FullScreen());
     // The subclass confirmed once; the close after the exit does not ask again.
     EXPECT_EQ(window->cancelAsks, 1);
@@ -259,7 +250,7 @@ TEST_F(WindowTVXTest, CloseRequestsDuringTheWaitAreRefusedWithoutAsking) {
     EXPECT_FALSE(window->ClosedForSureTVX);
 
     window->Interface_FullScreenExited();
-    ASSERT_TRUE(PumpUntil([&] { return window->ClosedForSureTVX; }));
+    ASSERT_TRUE(WaitUntil([&] { return window->ClosedForSureTVX; }));
     EXPECT_EQ(window->cancelAsks, 1);
     EXPECT_FALSE(window->FullScreenWaitTimer()->Waiting());
 }
@@ -275,7 +266,7 @@ TEST_F(WindowTVXTest, WaitForLeavingFullScreenHasATimeLimit) {
     Pump();
     EXPECT_FALSE(window->ClosedForSureTVX);
     AdvanceSeconds(0.5);
-    ASSERT_TRUE(PumpUntil([&] { return window->ClosedForSureTVX; }));
+    ASSERT_TRUE(WaitUntil([&] { return window->ClosedForSureTVX; }));
     EXPECT_EQ(window->cancelAsks, 1);
 }
 

@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -21,20 +19,15 @@
 #include <vector>
 
 #include "support/TestEnv.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::WaitUntil;
 
-bool WaitFor(const std::function<bool()>& done, int limitMs = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+// How long the agent, a program of its own, may take to get where a test waits for it.
+constexpr std::chrono::seconds kAgentLimit{20};
 
 // Top-level windows of the display by their EWMH title, and closing them as a user would.
 class Display {
@@ -150,9 +143,10 @@ TEST_F(BugReporterAgentX11Test, AnExceptionFromAnEventHandlerShowsTheCrashWindow
     QProcess agent;
     Start(agent, "exception");
     std::optional<xcb_window_t> window;
-    ASSERT_TRUE(WaitFor([&] {
-        return (window = display_.WindowTitled("Orvanel has crashed!")).has_value();
-    })) << Output(agent);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (window = display_.WindowTitled("Orvanel has crashed!")).has_value(); },
+        kAgentLimit))
+        << Output(agent);
     const std::string log = Output(agent);
     for (const char* line :
          {"Exception Type: InjectedFault\n", "Message: injected from an event handler\n",
@@ -188,13 +182,14 @@ TEST_F(BugReporterAgentX11Test, ASegmentationFaultLeavesACrashLogThatTheNextStar
     QProcess next;
     Start(next, "");
     std::optional<xcb_window_t> offer;
-    ASSERT_TRUE(WaitFor([&] {
-        return (offer = display_.WindowTitled("Submit Crash Logs")).has_value();
-    })) << Output(next);
+    ASSERT_TRUE(
+        WaitUntil([&] { return (offer = display_.WindowTitled("Submit Crash Logs")).has_value(); },
+                  kAgentLimit))
+        << Output(next);
     EXPECT_TRUE(fs::exists(logs[0])) << "kept while it is offered";
 
     display_.Close(*offer);
-    EXPECT_TRUE(WaitFor([&] { return !fs::exists(logs[0]); }));
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(logs[0]); }, kAgentLimit));
     next.terminate();
     EXPECT_TRUE(next.waitForFinished(10000));
 }

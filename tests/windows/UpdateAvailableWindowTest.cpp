@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::HttpReply;
+using testsupport::Reply;
 using updatetest::WaitUntil;
 
 // The window with the test's own signing key in place of the build's.
@@ -44,16 +45,7 @@ bool Stored(const std::string& key) {
     return file.find("<key>" + key + "</key>") != std::string::npos;
 }
 
-HttpReply Reply(int status, std::string body, testsupport::HttpFields headers = {}) {
-    HttpReply reply;
-    reply.status = status;
-    reply.reason = status == 200 ? "OK" : "Status";
-    reply.body = std::move(body);
-    reply.headers = std::move(headers);
-    return reply;
-}
-
-class UpdateAvailableWindowTest : public updatetest::PrefsTest {
+class UpdateAvailableWindowTest : public testsupport::PrefsTest {
 protected:
     void SetUp() override {
         PrefsTest::SetUp();

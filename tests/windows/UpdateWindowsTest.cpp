@@ -18,7 +18,7 @@
 
 namespace {
 
-class UpdateWindowsTest : public updatetest::PrefsTest {
+class UpdateWindowsTest : public testsupport::PrefsTest {
 protected:
     void TearDown() override {
         for (fw::Window* window : fw::Window::OpenWindows()) window->Close();

@@ -15,7 +15,7 @@
 
 #include "support/TestEnv.h"
 #include "x11/X11DesktopDriver.h"
-#include "x11/app/X11InputDriver.h"
+#include "x11/X11InputDriver.h"
 
 namespace testsupport {
 namespace {
@@ -211,6 +211,9 @@ TEST_F(AgentX11Test, ASecondStartHandsOverToTheFirstAndLeavesItsSettingsAlone) {
     StartAgent(first);
     ASSERT_TRUE(WaitForTrayIcon(first).has_value()) << first.readAll().toStdString();
     EXPECT_FALSE(input_->HasClientWindow(first.processId(), "Orvanel"));
+    // The first launch notes itself in the settings just after the tray icon appears.
+    ASSERT_TRUE(driver_->WaitUntil(
+        [&] { return Settings().find("<key>FirstLaunchDone</key>") != std::string::npos; }, 10s));
     const std::string before = Settings();
 
     QProcess second;

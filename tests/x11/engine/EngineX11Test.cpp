@@ -17,53 +17,27 @@
 #include "core/GlobalMethods.h"
 #include "engine/CoreAccessibility.h"
 #include "engine/CoreEngine.h"
-#include "engine/NSNotificationObserverTVX.h"
-#include "engine/TimerUpdateObserversTVX.h"
 #include "platform/sysinfo/SystemInfo.h"
 #include "platform/windowlist/WindowList.h"
-#include "platform/workspace/Workspace.h"
-#include "x11/X11DesktopDriver.h"
+#include "support/EngineOnX11.h"
 
 namespace testsupport {
 namespace {
 
 constexpr int kLeft = 60, kTop = 80, kWidth = 420, kHeight = 310;
 
-class EngineX11Test : public testing::Test {
+class EngineX11Test : public EngineOnX11 {
 protected:
-    void SetUp() override {
-        driver_ = X11DesktopDriver::Make();
-        if (!driver_) GTEST_SKIP() << "no X display";
-        CoreAccessibility::ResetForTesting();
-        CoreEngine::xLogEntries.clear();
-        CoreAccessibility::xWatchers.push_back(ClientWatcher());
-        notifier_ = std::make_shared<NSNotificationObserverTVX>();
-        for (const std::string& name : NSNotificationObserverTVX::WorkspaceNotificationNames())
-            notifier_->ObserveNotification(platform::workspace::Current(), name);
-        timer_ = std::make_unique<TimerUpdateObserversTVX>();
-        timer_->SetPeriod(100);
-        timer_->SetMode(fw::Timer::Mode::Multiple);
-    }
     void TearDown() override {
         platform::SystemInfo::SetWorkAreaTopInsetForTesting(std::nullopt);
-        timer_.reset();
-        CoreAccessibility::ResetForTesting();
-        CoreEngine::xLogEntries.clear();
+        EngineOnX11::TearDown();
     }
+    WindowWatcherRef StartingWatcher() const override { return ClientWatcher(); }
 
     // Acts on activation and on new windows of the application named "EngineClient".
     static WindowWatcherRef ClientWatcher() {
-        auto watcher = std::make_shared<WindowWatcherTVX>();
-        watcher->Name = "Client";
-        watcher->DuringEvents = {0, 4};
-        watcher->WindowTypes = {0};
-        watcher->ProcessAllApps = false;
-        watcher->MatchAppNameEnabled = true;
-        watcher->MatchApp->Name = "EngineClient";
-        watcher->MoveLeft = watcher->MoveTop = true;
+        WindowWatcherRef watcher = MovingWatcher("Client", "EngineClient", kLeft, kTop);
         watcher->ResizeWidth = watcher->ResizeHeight = true;
-        watcher->NewPosition->X = kLeft;
-        watcher->NewPosition->Y = kTop;
         watcher->NewSize->Width = kWidth;
         watcher->NewSize->Height = kHeight;
         return watcher;
@@ -77,13 +51,8 @@ protected:
                info->height == kHeight;
     }
 
-    bool Logged(const std::string& notification) {
-        return std::any_of(CoreEngine::xLogEntries.begin(), CoreEngine::xLogEntries.end(),
-                           [&](const LogEntryRef& entry) {
-                               return entry->Columns.size() == 6 &&
-                                      entry->Columns[0] == "EngineClient" &&
-                                      entry->Columns[1] == notification;
-                           });
+    static bool Logged(const std::string& notification) {
+        return EngineOnX11::Logged("EngineClient", notification);
     }
 
     // Acts only when a window of "EngineClient" is opened, and notes the titles of the windows
@@ -147,10 +116,6 @@ protected:
             if (row[1] == notification) titles.push_back(row[2]);
         return titles;
     }
-
-    std::unique_ptr<X11DesktopDriver> driver_;
-    std::shared_ptr<NSNotificationObserverTVX> notifier_;
-    std::unique_ptr<TimerUpdateObserversTVX> timer_;
 };
 
 TEST_F(EngineX11Test, WatcherPlacesTheClientsWindows) {

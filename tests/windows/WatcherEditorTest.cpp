@@ -31,6 +31,8 @@
 #include "fw/RadioButton.h"
 #include "fw/TextField.h"
 #include "platform/prefs/Preferences.h"
+#include "support/OpenWindows.h"
+#include "support/Watchers.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "windows/editor/wndWindowWatcher.h"
@@ -40,23 +42,6 @@ namespace {
 using Codes = std::vector<int64_t>;
 using Texts = std::vector<std::string>;
 using Choice = fw::MessageDialog::Choice;
-
-// The engine's list as the preferences store sees it, counting the stores.
-class CountingWatcherList : public LocalPreferences::WatcherList {
-public:
-    void AppendSampleWatcher() override { Store().AppendSampleWatcher(); }
-    void AppendFromDictionary(const fw::DictionaryRef& dictionary) override {
-        Store().AppendFromDictionary(dictionary);
-    }
-    std::vector<fw::DictionaryRef> Dictionaries() const override {
-        ++stores;
-        return Store().Dictionaries();
-    }
-    mutable int stores = 0;
-
-private:
-    static LocalPreferences::WatcherList& Store() { return CoreAccessibility::WatcherListStore(); }
-};
 
 template <typename T>
 std::string Join(const std::vector<T>& values) {
@@ -110,16 +95,7 @@ WindowWatcherRef FullWatcher() {
 
 class WatcherEditorTest : public testing::Test {
 protected:
-    WatcherEditorTest() {
-        LocalPreferences::SetWatcherList(nullptr);
-        CorePreferences::Load();
-        LocalPreferences::SetWatcherList(&list_);
-    }
-    ~WatcherEditorTest() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        LocalPreferences::SetWatcherList(nullptr);
-    }
+    ~WatcherEditorTest() override { testsupport::CloseAllWindows(); }
 
     static int64_t AddWatcher(const WindowWatcherRef& watcher) {
         watcher->UniqueID = CoreAccessibility::GenerateNewWatcherUID();
@@ -134,10 +110,7 @@ protected:
     }
 
     static std::vector<wndWindowWatcher*> Editors() {
-        std::vector<wndWindowWatcher*> found;
-        for (fw::Window* window : fw::Window::OpenWindows())
-            if (auto* editor = dynamic_cast<wndWindowWatcher*>(window)) found.push_back(editor);
-        return found;
+        return testsupport::OpenWindowsOf<wndWindowWatcher>();
     }
 
     // Opens the editor as the main window's commands do and returns it.
@@ -182,7 +155,7 @@ protected:
     }
 
     apptest::ShellEnvironment env_;
-    CountingWatcherList list_;
+    testsupport::InstalledWatcherList list_;
 };
 
 TEST_F(WatcherEditorTest, ANewEditorShowsTheStandardWatcherUnchangedOnBasics) {

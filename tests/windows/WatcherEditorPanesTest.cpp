@@ -26,6 +26,8 @@
 #include "fw/RadioButton.h"
 #include "fw/Separator.h"
 #include "fw/TextField.h"
+#include "support/ModalMessageAnswerer.h"
+#include "support/OpenWindows.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
@@ -41,23 +43,8 @@ using Pages = std::vector<int64_t>;
 
 class WatcherEditorPanesTest : public testing::Test {
 protected:
-    WatcherEditorPanesTest() {
-        CorePreferences::Load();
-        // Answers the program's modal messages, noting their headers.
-        QObject::connect(&messageAnswerer_, &QTimer::timeout, [this] {
-            for (fw::Window* window : fw::Window::OpenWindows()) {
-                if (auto* box = dynamic_cast<wndMsgBoxModal*>(window)) {
-                    messages_.push_back(box->ctnMsgBox()->lblHeader()->Text());
-                    box->ctnMsgBox()->btnDismiss()->Push();
-                }
-            }
-        });
-        messageAnswerer_.start(20);
-    }
-    ~WatcherEditorPanesTest() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    WatcherEditorPanesTest() { CorePreferences::Load(); }
+    ~WatcherEditorPanesTest() override { testsupport::CloseAllWindows(); }
 
     static wndWindowWatcher* OpenNew() {
         auto watcher = std::make_shared<WindowWatcherTVX>();
@@ -87,8 +74,8 @@ protected:
     }
 
     apptest::ShellEnvironment env_;
-    QTimer messageAnswerer_;
-    Texts messages_;
+    // Answers the program's modal messages, noting their headers.
+    testsupport::ModalMessageAnswerer answerer_;
 };
 
 TEST_F(WatcherEditorPanesTest, BeforeFillingTheEditorHoldsItsDesignValues) {
@@ -241,7 +228,7 @@ TEST_F(WatcherEditorPanesTest, ClickingAnItemShowsItsPaneThroughTheBlankPageAtIt
         PagesShownDuring(*editor, [&] { editor->xToolbar_Action(Item(*editor, "btnBasics")); });
     EXPECT_TRUE(again.empty());
     EXPECT_EQ(editor->Height(), 304);
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(answerer_.headers.empty());
 }
 
 TEST_F(WatcherEditorPanesTest, AnItemWithoutAPaneIsReportedAndChangesNothing) {
@@ -252,8 +239,9 @@ TEST_F(WatcherEditorPanesTest, AnItemWithoutAPaneIsReportedAndChangesNothing) {
                                            CrossToolbarItemTVX::kStyleToggle, true, false);
     const Pages pages = PagesShownDuring(*editor, [&] { editor->xToolbar_Action(stray); });
     EXPECT_TRUE(pages.empty());
-    EXPECT_EQ(messages_, (Texts{"Event was not handled for this toolbar item. Please contact "
-                                "Tarvex Software."}));
+    EXPECT_EQ(answerer_.headers,
+              (Texts{"Event was not handled for this toolbar item. Please contact "
+                     "Tarvex Software."}));
     EXPECT_EQ(editor->Title(), "Scope");
     EXPECT_EQ(editor->Height(), 284);
     EXPECT_TRUE(editor->xToolbar()->GetButtonPushed("btnScope"));

@@ -14,10 +14,14 @@
 #include "fw/MenuItem.h"
 #include "fw/TextField.h"
 #include "platform/workspace/Workspace.h"
+#include "support/OpenWindows.h"
 #include "support/TestEnv.h"
+#include "support/WidgetInput.h"
 #include "ui/window/WindowTVX.h"
 
 namespace {
+
+using testsupport::Click;
 
 using platform::workspace::RunningApplication;
 using testsupport::ScopedEnv;
@@ -30,17 +34,6 @@ public:
 
     std::vector<RunningApplication> running;
 };
-
-void Click(QWidget* widget) {
-    const QPointF at(widget->width() / 2, widget->height() / 2);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress
-                                          ? Qt::MouseButtons(Qt::LeftButton)
-                                          : Qt::MouseButtons(Qt::NoButton);
-        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-}
 
 class AppChooserTest : public testing::Test {
 protected:
@@ -66,7 +59,7 @@ protected:
     }
     void TearDown() override {
         fw::MenuItem::SetPopUpAnswerForTesting(nullptr);
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
+        testsupport::CloseAllWindows();
         platform::workspace::Install(nullptr);
     }
 

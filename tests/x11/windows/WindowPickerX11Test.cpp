@@ -16,7 +16,7 @@
 #include "windows/editor/WindowOverlayTVX.h"
 #include "windows/editor/WindowSelectionTimer.h"
 #include "x11/X11DesktopDriver.h"
-#include "x11/app/X11InputDriver.h"
+#include "x11/X11InputDriver.h"
 
 namespace testsupport {
 namespace {

@@ -21,6 +21,7 @@
 #include "fw/PushButton.h"
 #include "fw/Separator.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "windows/welcome/wndUniversal.h"
 #include "windows/welcome/wndWelcome.h"
@@ -30,13 +31,7 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
 
-template <class W>
-std::vector<W*> OpenOf() {
-    std::vector<W*> found;
-    for (fw::Window* window : fw::Window::OpenWindows())
-        if (auto* w = dynamic_cast<W*>(window)) found.push_back(w);
-    return found;
-}
+using testsupport::OpenWindowsOf;
 
 // A control's place in its window's content area, whatever it sits on.
 QRect PlaceInWindow(const fw::Control& control) {
@@ -67,7 +62,7 @@ protected:
     ~WelcomeWindowsTest() override {
         CoreEngine::SetUniversalNoticePresenter(nullptr);
         ImageResources::SetLoaderForTesting(nullptr);
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
+        testsupport::CloseAllWindows();
     }
 
     // Closes through the window's own command and lets Qt drop it.
@@ -81,7 +76,7 @@ protected:
 
 TEST_F(WelcomeWindowsTest, TheFirstLaunchShowsTheWelcomeOnceAndOnlyThen) {
     App::Current().Event_Open();
-    const auto shown = OpenOf<wndWelcome>();
+    const auto shown = OpenWindowsOf<wndWelcome>();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0]->Visible());
     EXPECT_EQ(fw::Window::OpenWindows().front(), shown[0]);
@@ -91,12 +86,12 @@ TEST_F(WelcomeWindowsTest, TheFirstLaunchShowsTheWelcomeOnceAndOnlyThen) {
         << "the flag is on disk, so a run that ends now does not greet again";
     EXPECT_EQ(wndWelcome::Shared(), shown[0]) << "the shared window is the open one";
     CloseByUser(shown[0]);
-    EXPECT_TRUE(OpenOf<wndWelcome>().empty());
+    EXPECT_TRUE(OpenWindowsOf<wndWelcome>().empty());
 
     apptest::ShellEnvironment again;
     CorePreferences::SetPrefsValue("FirstLaunchDone", true, false);
     App::Current().Event_Open();
-    EXPECT_TRUE(OpenOf<wndWelcome>().empty());
+    EXPECT_TRUE(OpenWindowsOf<wndWelcome>().empty());
 }
 
 TEST_F(WelcomeWindowsTest, WelcomeWindowTextsAndControls) {
@@ -264,10 +259,10 @@ TEST_F(WelcomeWindowsTest, NoticeWindowTextsAndControls) {
 TEST_F(WelcomeWindowsTest, TheEngineKeepsOneNoticeUpWhileAccessIsMissing) {
     env_.desktop->SetAPIEnabled(false);
     App::Current().Event_Open();
-    for (fw::Window* welcome : OpenOf<wndWelcome>()) CloseByUser(welcome);
+    for (fw::Window* welcome : OpenWindowsOf<wndWelcome>()) CloseByUser(welcome);
 
     CoreAccessibility::Update();
-    auto notices = OpenOf<wndUniversal>();
+    auto notices = OpenWindowsOf<wndUniversal>();
     ASSERT_EQ(notices.size(), 1u);
     wndUniversal* notice = notices[0];
     EXPECT_TRUE(notice->Visible());
@@ -275,19 +270,20 @@ TEST_F(WelcomeWindowsTest, TheEngineKeepsOneNoticeUpWhileAccessIsMissing) {
     auto* other = fw::Window::Create<fw::Window>();
     other->Show();
     for (int step = 0; step < 3; ++step) CoreAccessibility::Update();
-    EXPECT_EQ(OpenOf<wndUniversal>(), std::vector<wndUniversal*>{notice}) << "no second notice";
+    EXPECT_EQ(OpenWindowsOf<wndUniversal>(), std::vector<wndUniversal*>{notice})
+        << "no second notice";
     EXPECT_EQ(fw::Window::OpenWindows().front(), other) << "the open notice is not raised";
 
     CloseByUser(notice);
-    EXPECT_TRUE(OpenOf<wndUniversal>().empty());
+    EXPECT_TRUE(OpenWindowsOf<wndUniversal>().empty());
     CoreAccessibility::Update();
-    notices = OpenOf<wndUniversal>();
+    notices = OpenWindowsOf<wndUniversal>();
     ASSERT_EQ(notices.size(), 1u) << "closed while access is missing: it comes back";
     EXPECT_TRUE(notices[0]->Visible());
 
     env_.desktop->SetAPIEnabled(true);
     CoreAccessibility::Update();
-    EXPECT_EQ(OpenOf<wndUniversal>().size(), 1u) << "the engine itself never closes it";
+    EXPECT_EQ(OpenWindowsOf<wndUniversal>().size(), 1u) << "the engine itself never closes it";
 }
 
 TEST_F(WelcomeWindowsTest, AccessButtonsCheckAgainAndCloseTheNoticeOnceAccessIsThere) {
@@ -305,14 +301,15 @@ TEST_F(WelcomeWindowsTest, AccessButtonsCheckAgainAndCloseTheNoticeOnceAccessIsT
         button->Push();
         button->Push();
     }
-    EXPECT_EQ(OpenOf<wndUniversal>().size(), 1u) << "still no access: the notice stays";
+    EXPECT_EQ(OpenWindowsOf<wndUniversal>().size(), 1u) << "still no access: the notice stays";
     EXPECT_TRUE(notice->Visible());
-    EXPECT_EQ(OpenOf<wndWelcome>().size(), 1u);
+    EXPECT_EQ(OpenWindowsOf<wndWelcome>().size(), 1u);
 
     env_.desktop->SetAPIEnabled(true);
     welcome->btnOpenUniversal1()->Push();
-    EXPECT_TRUE(OpenOf<wndUniversal>().empty()) << "access now present: the notice goes";
-    EXPECT_EQ(OpenOf<wndWelcome>(), std::vector<wndWelcome*>{welcome}) << "the welcome stays";
+    EXPECT_TRUE(OpenWindowsOf<wndUniversal>().empty()) << "access now present: the notice goes";
+    EXPECT_EQ(OpenWindowsOf<wndWelcome>(), std::vector<wndWelcome*>{welcome})
+        << "the welcome stays";
 
     env_.desktop->SetAPIEnabled(false);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -320,7 +317,7 @@ TEST_F(WelcomeWindowsTest, AccessButtonsCheckAgainAndCloseTheNoticeOnceAccessIsT
     wndUniversal* second = wndUniversal::Shared();
     env_.desktop->SetAPIEnabled(true);
     second->btnOpenUniversal11()->Push();
-    EXPECT_TRUE(OpenOf<wndUniversal>().empty()) << "the notice's own button closes it too";
+    EXPECT_TRUE(OpenWindowsOf<wndUniversal>().empty()) << "the notice's own button closes it too";
 }
 
 }  // namespace

@@ -16,9 +16,10 @@
 #include <fstream>
 #include <thread>
 
-#include "X11DesktopDriver.h"
 #include "platform/sysinfo/SystemInfo.h"
 #include "support/TestEnv.h"
+#include "support/WaitUntil.h"
+#include "x11/X11DesktopDriver.h"
 
 namespace testsupport {
 namespace {
@@ -301,9 +302,7 @@ TEST_F(X11DesktopTest, EventsReadWhileARequestAwaitsItsReplyStillArrive) {
     // from then on the socket is quiet and only the backend's own drain can deliver them.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(Ax().AttributeValue(window, "AXTitle"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (moved == 0 && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    testsupport::WaitUntil([&] { return moved != 0; }, std::chrono::seconds(3));
     EXPECT_GE(moved, 1);
 }
 

@@ -15,6 +15,7 @@
 #include "fw/Label.h"
 #include "fw/PushButton.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "ui/window/CoreBasicUI.h"
 #include "windows/rate/wndRate.h"
@@ -39,10 +40,7 @@ fw::DateRef SecondsAgo(double seconds) {
 }
 
 std::vector<wndRate*> Prompts() {
-    std::vector<wndRate*> found;
-    for (fw::Window* window : fw::Window::OpenWindows())
-        if (auto* prompt = dynamic_cast<wndRate*>(window)) found.push_back(prompt);
-    return found;
+    return testsupport::OpenWindowsOf<wndRate>();
 }
 
 class RateWindowTest : public testing::Test {
@@ -53,7 +51,7 @@ protected:
     }
     ~RateWindowTest() override {
         App::SetUrlOpenerForTesting(nullptr);
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
+        testsupport::CloseAllWindows();
     }
 
     static fw::DateRef LastAsk() {

@@ -25,37 +25,27 @@
 #include "fw/MessageDialog.h"
 #include "fw/PushButton.h"
 #include "fw/System.h"
+#include "support/ModalMessageAnswerer.h"
+#include "support/OpenWindows.h"
+#include "support/WaitUntil.h"
+#include "support/Watchers.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/window/ccMsgBox.h"
 #include "ui/window/wndMsgBoxModal.h"
 #include "windows/editor/wndWindowWatcher.h"
-#include "windows/prefs/wndPreferences.h"
 #include "windows/log/wndProgramLog.h"
 #include "windows/main/wndMain.h"
+#include "windows/prefs/wndPreferences.h"
 
 namespace {
 
+using testsupport::AddWatcher;
+using testsupport::WaitUntil;
+
 using Ids = std::vector<int64_t>;
 using Texts = std::vector<std::string>;
-
-// The engine's list as the preferences store sees it, counting the stores.
-class CountingWatcherList : public LocalPreferences::WatcherList {
-public:
-    void AppendSampleWatcher() override { Store().AppendSampleWatcher(); }
-    void AppendFromDictionary(const fw::DictionaryRef& dictionary) override {
-        Store().AppendFromDictionary(dictionary);
-    }
-    std::vector<fw::DictionaryRef> Dictionaries() const override {
-        ++stores;
-        return Store().Dictionaries();
-    }
-    mutable int stores = 0;
-
-private:
-    static LocalPreferences::WatcherList& Store() { return CoreAccessibility::WatcherListStore(); }
-};
 
 // A main window that notes where the action menu was asked for instead of popping it up.
 class MenuPointMain : public wndMain {
@@ -67,43 +57,12 @@ public:
 class MainWindowCommandsTest : public testing::Test {
 protected:
     MainWindowCommandsTest() {
-        LocalPreferences::SetWatcherList(nullptr);
-        CorePreferences::Load();
-        LocalPreferences::SetWatcherList(&list_);
-        for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"}) ids_.push_back(Add(name));
-        // Answers the program's modal messages, noting their headers.
-        QObject::connect(&messageAnswerer_, &QTimer::timeout, [this] {
-            for (fw::Window* window : fw::Window::OpenWindows()) {
-                if (auto* box = dynamic_cast<wndMsgBoxModal*>(window)) {
-                    messages_.push_back(box->ctnMsgBox()->lblHeader()->Text());
-                    box->ctnMsgBox()->btnDismiss()->Push();
-                }
-            }
-        });
-        messageAnswerer_.start(20);
+        for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"})
+            ids_.push_back(AddWatcher(name));
     }
     ~MainWindowCommandsTest() override {
         fw::MenuItem::SetPopUpAnswerForTesting(nullptr);
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        LocalPreferences::SetWatcherList(nullptr);
-    }
-
-    static int64_t Add(const std::string& name, bool enabled = true) {
-        auto watcher = std::make_shared<WindowWatcherTVX>();
-        watcher->Name = name;
-        watcher->Enabled = enabled;
-        watcher->UniqueID = CoreAccessibility::GenerateNewWatcherUID();
-        CoreAccessibility::xWatchers.push_back(watcher);
-        return watcher->UniqueID;
-    }
-
-    static bool PumpUntil(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 4000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
+        testsupport::CloseAllWindows();
     }
 
     // Opens the main window as its opener does and waits until it has shown itself.
@@ -112,7 +71,7 @@ protected:
         auto* main = fw::Window::Create<W>();
         main->ToolbarInitialize();
         main->ConfigureControls();
-        return PumpUntil([main] { return main->Visible(); }) ? main : nullptr;
+        return WaitUntil([main] { return main->Visible(); }) ? main : nullptr;
     }
 
     static void Select(wndMain& main, const std::vector<int64_t>& rows) {
@@ -174,11 +133,11 @@ protected:
     }
 
     apptest::ShellEnvironment env_;
-    CountingWatcherList list_;
+    testsupport::InstalledWatcherList list_;
     Ids ids_;
     Texts offered_;
-    Texts messages_;
-    QTimer messageAnswerer_;
+    // Answers the program's modal messages, noting their headers.
+    testsupport::ModalMessageAnswerer answerer_;
 };
 
 TEST_F(MainWindowCommandsTest, ActionMenuOffersNewAloneUntilARowIsSelected) {
@@ -350,17 +309,18 @@ TEST_F(MainWindowCommandsTest, DispatchIgnoresCaseAndFrontsTheOpenWindows) {
 
     main->ToolbarHandleClickTVX("btnpreferences");
     EXPECT_NE(fw::Window::FirstOpen<wndPreferences>(), nullptr);
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(answerer_.headers.empty());
 }
 
 TEST_F(MainWindowCommandsTest, AnUnknownIdentifierShowsTheMessageOncePerClick) {
     wndMain* main = Open();
     ASSERT_NE(main, nullptr);
     for (const std::string identifier : {"btnSomethingNew", ""}) {
-        messages_.clear();
+        answerer_.headers.clear();
         main->ToolbarHandleClickTVX(identifier);
-        EXPECT_EQ(messages_, (Texts{"Event was not handled for this toolbar item. Please contact "
-                                    "Tarvex Software."}))
+        EXPECT_EQ(answerer_.headers,
+                  (Texts{"Event was not handled for this toolbar item. Please contact "
+                         "Tarvex Software."}))
             << "\"" << identifier << "\"";
     }
     EXPECT_EQ(list_.stores, 0);

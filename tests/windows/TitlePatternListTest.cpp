@@ -19,6 +19,8 @@
 #include "app/ImageResources.h"
 #include "fw/Colors.h"
 #include "fw/Picture.h"
+#include "support/OpenWindows.h"
+#include "support/WidgetInput.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "ui/window/CoreBasicUI.h"
@@ -26,29 +28,13 @@
 
 namespace {
 
+using testsupport::Click;
+using testsupport::SendKey;
+using testsupport::SendMouse;
+
 using Patterns = std::vector<std::string>;
 
 constexpr int kRowHeight = 20;
-
-void SendMouse(QWidget* widget, QEvent::Type type, int x, int y) {
-    const QPointF at(x, y);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void Click(QWidget* widget, int x, int y) {
-    SendMouse(widget, QEvent::MouseButtonPress, x, y);
-    SendMouse(widget, QEvent::MouseButtonRelease, x, y);
-}
-
-// True when the receiver took the key.
-bool SendKey(QWidget* widget, int key, const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    return QApplication::sendEvent(widget, &press) && press.isAccepted();
-}
 
 // A pixel clearly darker than the light row backgrounds: ink of some text.
 bool IsInk(QRgb pixel) {
@@ -87,7 +73,7 @@ protected:
         ImageResources::SetLoaderForTesting(nullptr);
         ImageResources::ForgetAllForTesting();
         patterns.reset();
-        for (fw::Window* w : fw::Window::OpenWindows()) delete w;
+        testsupport::CloseAllWindows();
     }
 
     UtilityButtonBar* Segment(int64_t left, int64_t width) {

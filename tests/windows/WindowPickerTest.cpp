@@ -17,10 +17,15 @@
 #include "platform/windowlist/Compositing.h"
 #include "platform/windowlist/WindowList.h"
 #include "support/TestPictures.h"
+#include "support/WaitUntil.h"
+#include "support/WidgetInput.h"
 #include "windows/editor/WindowOverlayTVX.h"
 #include "windows/editor/WindowSelectionTimer.h"
 
 namespace {
+
+using testsupport::Click;
+using testsupport::SendMouse;
 
 using platform::ax::fake::FakeDesktop;
 
@@ -40,18 +45,6 @@ struct Frame {
 
 Frame FrameOf(const WindowOverlayTVX& overlay) {
     return {overlay.Left(), overlay.Top(), overlay.Width(), overlay.Height()};
-}
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void Click(QWidget* widget) {
-    const QPoint centre = widget->rect().center();
-    SendMouse(widget, QEvent::MouseButtonPress, centre);
-    SendMouse(widget, QEvent::MouseButtonRelease, centre);
 }
 
 // Released overlays are deleted once the event loop is back.
@@ -169,9 +162,9 @@ TEST_F(WindowPickerTest, ClickStopsTheTimerHidesTheOverlayThenReportsTheFrame) {
     WindowOverlayTVX* overlay = PollAt(100, 100);
     ASSERT_NE(overlay, nullptr);
 
-    SendMouse(overlay, QEvent::MouseButtonPress, {10, 10});
+    SendMouse(overlay, QEvent::MouseButtonPress, 10, 10);
     EXPECT_TRUE(picks_.empty()) << "the pick ends on the release";
-    SendMouse(overlay, QEvent::MouseButtonRelease, {10, 10});
+    SendMouse(overlay, QEvent::MouseButtonRelease, 10, 10);
 
     ASSERT_EQ(picks_.size(), 1u);
     const Pick& pick = picks_[0];
@@ -204,16 +197,13 @@ TEST_F(WindowPickerTest, NextPickStartsFromTheWindowPickedLast) {
 TEST_F(WindowPickerTest, EventLoopPollsOnlyWhileTheModeIsMultiple) {
     desktop_->SetPointer(100, 100);
     timer_->SetMode(fw::Timer::Mode::Multiple);
-    QElapsedTimer clock;
-    clock.start();
-    while (!timer_->o() && clock.elapsed() < 2000) QApplication::processEvents();
+    testsupport::WaitUntil([&] { return timer_->o() != nullptr; }, std::chrono::seconds(2));
     ASSERT_NE(timer_->o(), nullptr);
     EXPECT_EQ(timer_->o()->TargetWindowNumber, static_cast<int64_t>(front_));
 
     Click(timer_->o());
     desktop_->SetPointer(500, 400);
-    clock.restart();
-    while (clock.elapsed() < 350) QApplication::processEvents();
+    testsupport::RunEventLoopFor(std::chrono::milliseconds(350));
     EXPECT_EQ(timer_->LastWindowNumber, static_cast<int64_t>(front_)) << "no poll after the pick";
 }
 

@@ -19,6 +19,8 @@
 #include "fw/MenuItem.h"
 #include "fw/PagePanel.h"
 #include "fw/PushButton.h"
+#include "support/ModalMessageAnswerer.h"
+#include "support/OpenWindows.h"
 #include "support/TestEnv.h"
 #include "ui/controls/CheckboxTVX.h"
 #include "ui/controls/CrossToolbarTVX.h"
@@ -38,31 +40,17 @@ class PreferencesWindowTest : public testing::Test {
 protected:
     PreferencesWindowTest() {
         // A preferences window left open elsewhere would be brought forward instead.
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
+        testsupport::CloseAllWindows();
         CorePreferences::Load();
         Startup::CachedDebugMode = false;
-        // Answers the program's modal messages, noting their headers.
-        QObject::connect(&messageAnswerer_, &QTimer::timeout, [this] {
-            for (fw::Window* window : fw::Window::OpenWindows()) {
-                if (auto* box = dynamic_cast<wndMsgBoxModal*>(window)) {
-                    messages_.push_back(box->ctnMsgBox()->lblHeader()->Text());
-                    box->ctnMsgBox()->btnDismiss()->Push();
-                }
-            }
-        });
-        messageAnswerer_.start(20);
     }
     ~PreferencesWindowTest() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::CloseAllWindows();
         Startup::CachedDebugMode = false;
     }
 
     static std::vector<wndPreferences*> PreferenceWindows() {
-        std::vector<wndPreferences*> found;
-        for (fw::Window* window : fw::Window::OpenWindows())
-            if (auto* prefs = dynamic_cast<wndPreferences*>(window)) found.push_back(prefs);
-        return found;
+        return testsupport::OpenWindowsOf<wndPreferences>();
     }
 
     static wndPreferences* Open() {
@@ -111,8 +99,8 @@ protected:
     }
 
     apptest::ShellEnvironment env_;
-    QTimer messageAnswerer_;
-    Texts messages_;
+    // Answers the program's modal messages, noting their headers.
+    testsupport::ModalMessageAnswerer answerer_;
 };
 
 TEST_F(PreferencesWindowTest, FirstOpeningShowsGeneralAndWritesNothing) {
@@ -242,7 +230,7 @@ TEST_F(PreferencesWindowTest, ClicksSwitchPanesThroughTheBlankPageAndFitTheHeigh
     const auto again = PagesShownDuring(*window, [&] { Click(*window, "btnGeneral"); });
     EXPECT_TRUE(again.empty()) << "the shown pane's item changes nothing";
     EXPECT_EQ(window->Height(), 54);
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(answerer_.headers.empty());
 }
 
 TEST_F(PreferencesWindowTest, AnItemWithoutAPaneShowsTheMessageAndChangesNothing) {
@@ -251,8 +239,9 @@ TEST_F(PreferencesWindowTest, AnItemWithoutAPaneShowsTheMessageAndChangesNothing
     Click(*window, "btnSoftwareUpdate");
     const auto pages = PagesShownDuring(*window, [&] { window->xToolbar_Action(nullptr); });
     EXPECT_TRUE(pages.empty());
-    EXPECT_EQ(messages_, (Texts{"Event was not handled for this toolbar item. Please contact "
-                                "Tarvex Software."}));
+    EXPECT_EQ(answerer_.headers,
+              (Texts{"Event was not handled for this toolbar item. Please contact "
+                     "Tarvex Software."}));
     EXPECT_EQ(window->Title(), "Software Update");
     EXPECT_EQ(window->Height(), 215);
 }

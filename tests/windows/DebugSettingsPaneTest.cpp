@@ -16,6 +16,7 @@
 #include "fw/TabPanel.h"
 #include "fw/Window.h"
 #include "platform/prefs/Preferences.h"
+#include "support/OpenWindows.h"
 #include "support/TestEnv.h"
 #include "system/HTTPSocketTVX.h"
 #include "ui/controls/CheckboxTVX.h"
@@ -59,7 +60,7 @@ protected:
         window->SetHeight(441);
     }
     ~DebugSettingsPaneTest() override {
-        for (fw::Window* open : fw::Window::OpenWindows()) delete open;
+        testsupport::CloseAllWindows();
         CorePreferences::ResetForTesting();
         platform::Preferences::ResetForTesting();
     }

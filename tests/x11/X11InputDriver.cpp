@@ -1,4 +1,4 @@
-#include "x11/app/X11InputDriver.h"
+#include "x11/X11InputDriver.h"
 
 #include <xcb/xtest.h>
 

@@ -1,6 +1,6 @@
 // The desktop contract, checked on a real X11 display with openbox as the window manager.
-#include "X11DesktopDriver.h"
 #include "support/ContractSuite.h"
+#include "x11/X11DesktopDriver.h"
 
 namespace testsupport {
 

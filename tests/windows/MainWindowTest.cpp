@@ -26,7 +26,11 @@
 #include "fw/MessageDialog.h"
 #include "fw/PlistXml.h"
 #include "fw/System.h"
+#include "support/OpenWindows.h"
 #include "support/TestPictures.h"
+#include "support/WaitUntil.h"
+#include "support/Watchers.h"
+#include "support/WidgetInput.h"
 #include "ui/controls/CrossToolbarTVX.h"
 #include "ui/controls/UtilityButtonBar.h"
 #include "ui/sidebar/SidebarListbox.h"
@@ -35,6 +39,12 @@
 #include "windows/main/wndMain.h"
 
 namespace {
+
+using testsupport::WaitUntil;
+
+using testsupport::AddWatcher;
+using testsupport::Click;
+using testsupport::SendKey;
 
 // text, check, row tag
 using Row = std::tuple<std::string, bool, int64_t>;
@@ -50,59 +60,11 @@ Ids EditorIds() {
     return ids;
 }
 
-// The engine's list as the preferences store sees it, counting the stores.
-class CountingWatcherList : public LocalPreferences::WatcherList {
-public:
-    void AppendSampleWatcher() override { Store().AppendSampleWatcher(); }
-    void AppendFromDictionary(const fw::DictionaryRef& dictionary) override {
-        Store().AppendFromDictionary(dictionary);
-    }
-    std::vector<fw::DictionaryRef> Dictionaries() const override {
-        ++stores;
-        return Store().Dictionaries();
-    }
-    mutable int stores = 0;
-
-private:
-    static LocalPreferences::WatcherList& Store() { return CoreAccessibility::WatcherListStore(); }
-};
-
 class MainWindowTest : public testing::Test {
 protected:
-    MainWindowTest() {
-        LocalPreferences::SetWatcherList(nullptr);
-        CorePreferences::Load();
-        LocalPreferences::SetWatcherList(&list_);
-    }
-    ~MainWindowTest() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        LocalPreferences::SetWatcherList(nullptr);
-    }
+    ~MainWindowTest() override { testsupport::CloseAllWindows(); }
 
-    static int64_t AddWatcher(const std::string& name, bool enabled = true) {
-        auto watcher = std::make_shared<WindowWatcherTVX>();
-        watcher->Name = name;
-        watcher->Enabled = enabled;
-        watcher->UniqueID = CoreAccessibility::GenerateNewWatcherUID();
-        CoreAccessibility::xWatchers.push_back(watcher);
-        return watcher->UniqueID;
-    }
-
-    static bool PumpUntil(const std::function<bool()>& done, int milliseconds = 4000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < milliseconds)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
-
-    static std::vector<wndMain*> MainWindows() {
-        std::vector<wndMain*> found;
-        for (fw::Window* window : fw::Window::OpenWindows())
-            if (auto* main = dynamic_cast<wndMain*>(window)) found.push_back(main);
-        return found;
-    }
+    static std::vector<wndMain*> MainWindows() { return testsupport::OpenWindowsOf<wndMain>(); }
 
     // Opens the main window and waits until it has shown itself.
     static wndMain* OpenMain() {
@@ -110,7 +72,7 @@ protected:
         const auto windows = MainWindows();
         if (windows.size() != 1) return nullptr;
         wndMain* main = windows.front();
-        return PumpUntil([main] { return main->Visible(); }) ? main : nullptr;
+        return WaitUntil([main] { return main->Visible(); }) ? main : nullptr;
     }
 
     static std::vector<Row> Rows(const SidebarListbox& list) {
@@ -152,22 +114,8 @@ protected:
         return stored;
     }
 
-    static void SendKey(QWidget* target, int key, const QString& text = QString()) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &press);
-    }
-
-    static void ClickAt(QWidget* target, QPoint at) {
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(target, &event);
-        }
-    }
-
     apptest::ShellEnvironment env_;
-    CountingWatcherList list_;
+    testsupport::InstalledWatcherList list_;
 };
 
 TEST_F(MainWindowTest, OpensHiddenThenShowsEveryWatcherWithItsCheckBox) {
@@ -183,7 +131,7 @@ TEST_F(MainWindowTest, OpensHiddenThenShowsEveryWatcherWithItsCheckBox) {
     EXPECT_TRUE(main->assigningValues);
     EXPECT_TRUE(main->PositionWindow_Waiting4Resize);
 
-    ASSERT_TRUE(PumpUntil([main] { return main->Visible(); }));
+    ASSERT_TRUE(WaitUntil([main] { return main->Visible(); }));
     EXPECT_FALSE(main->assigningValues);
     EXPECT_FALSE(main->PositionWindow_Waiting4Resize);
     EXPECT_EQ(main->Title(), "Orvanel");
@@ -246,7 +194,7 @@ TEST_F(MainWindowTest, ClickingACheckBoxSwitchesThatWatcherAndStoresTheListOnce)
     Select(list, {1, 2});
 
     // The check box of the second row, in the list's own coordinates.
-    ClickAt(list.viewport(), QPoint(10, 20 + 10));
+    Click(list.viewport(), QPoint(10, 20 + 10));
     EXPECT_FALSE(CoreAccessibility::xWatchers[1]->Enabled);
     EXPECT_TRUE(CoreAccessibility::xWatchers[0]->Enabled) << "only the clicked row's watcher";
     EXPECT_EQ(list_.stores, 1);
@@ -255,7 +203,7 @@ TEST_F(MainWindowTest, ClickingACheckBoxSwitchesThatWatcherAndStoresTheListOnce)
     EXPECT_EQ(SelectedIds(list), (Ids{second, third})) << "the refill keeps the selection";
     EXPECT_FALSE(list.CellCheck(1, 0));
 
-    ClickAt(list.viewport(), QPoint(10, 40 + 10));
+    Click(list.viewport(), QPoint(10, 40 + 10));
     EXPECT_TRUE(CoreAccessibility::xWatchers[2]->Enabled);
     EXPECT_EQ(list_.stores, 2);
     EXPECT_EQ(Stored().back(), (std::pair<std::string, bool>{"Third", true}));
@@ -334,7 +282,7 @@ TEST_F(MainWindowTest, DoubleClickOpensEditorsForTheSelectedRows) {
     SidebarListbox& list = *main->lstWatchers();
 
     const QPoint onBeta(200, 20 + 10);
-    ClickAt(list.viewport(), onBeta);
+    Click(list.viewport(), onBeta);
     QMouseEvent twice(QEvent::MouseButtonDblClick, onBeta, list.viewport()->mapToGlobal(onBeta),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list.viewport(), &twice);

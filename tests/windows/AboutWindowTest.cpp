@@ -13,6 +13,7 @@
 #include "fw/Label.h"
 #include "fw/MenuItem.h"
 #include "fw/Window.h"
+#include "support/OpenWindows.h"
 #include "ui/controls/ApplicationIconCanvas.h"
 #include "ui/window/CoreBasicUI.h"
 #include "ui/window/CoreBasicUIWindowMenu.h"
@@ -22,10 +23,7 @@
 namespace {
 
 std::vector<wndAbout*> AboutWindows() {
-    std::vector<wndAbout*> found;
-    for (fw::Window* window : fw::Window::OpenWindows())
-        if (auto* about = dynamic_cast<wndAbout*>(window)) found.push_back(about);
-    return found;
+    return testsupport::OpenWindowsOf<wndAbout>();
 }
 
 wndAbout* OnlyAboutWindow() {
@@ -46,9 +44,7 @@ std::vector<int64_t> WindowMenuHandles() {
 
 class AboutWindowTest : public testing::Test {
 protected:
-    ~AboutWindowTest() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-    }
+    ~AboutWindowTest() override { testsupport::CloseAllWindows(); }
     apptest::ShellEnvironment env_;
 };
 

@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "support/OpenWindows.h"
+#include "support/WaitUntil.h"
 #include "ui/window/WindowTVX.h"
 #include "x11/X11DesktopDriver.h"
 
 namespace testsupport {
 namespace {
+
+using testsupport::WaitUntil;
 
 // The X server's own view of our windows, read without Qt.
 class ServerView {
@@ -91,23 +95,12 @@ protected:
     }
 };
 
-bool PollUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    for (int waited = 0; waited < milliseconds && !done(); waited += 20) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
 class WindowTVXX11Test : public testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X display";
     }
-    void TearDown() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
-    }
+    void TearDown() override { testsupport::CloseAllWindows(); }
 
     ServerView server_;
 };
@@ -116,13 +109,13 @@ TEST_F(WindowTVXX11Test, WindowPlacedWhileHiddenLandsAtItsSavedGeometry) {
     auto* window = fw::Window::Create<PlacedWindow>();
     window->PositionWindowStrTVX("200", "150", "500", "300");
     const auto xid = static_cast<xcb_window_t>(window->winId());
-    ASSERT_TRUE(PollUntil([&] { return window->placed && !server_.FrameExtents(xid).empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return window->placed && !server_.FrameExtents(xid).empty(); }));
 
     const int contentTop = window->ContentArea()->mapTo(window, QPoint(0, 0)).y();
     const std::vector<int> expected = {150, 200 - contentTop, 500, 300 + contentTop};
-    ASSERT_TRUE(PollUntil([&] { return server_.ClientArea(xid) == expected; }))
+    ASSERT_TRUE(WaitUntil([&] { return server_.ClientArea(xid) == expected; }))
         << "client area at " << server_.ClientArea(xid)[0] << "," << server_.ClientArea(xid)[1];
-    ASSERT_TRUE(PollUntil([&] { return window->Left() == 150 && window->Top() == 200; }));
+    ASSERT_TRUE(WaitUntil([&] { return window->Left() == 150 && window->Top() == 200; }));
     EXPECT_EQ(window->Width(), 500);
     EXPECT_EQ(window->Height(), 300);
 
@@ -131,7 +124,7 @@ TEST_F(WindowTVXX11Test, WindowPlacedWhileHiddenLandsAtItsSavedGeometry) {
     const std::vector<uint32_t> extents = server_.FrameExtents(xid);
     ASSERT_EQ(extents.size(), 4u);
     EXPECT_GT(extents[2], 0u);
-    ASSERT_TRUE(PollUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return window->GetWindowFrameHeight() ==
                static_cast<int64_t>(extents[2] + extents[3]) + contentTop;
     }));
@@ -143,7 +136,7 @@ TEST_F(WindowTVXX11Test, BringingTheApplicationForwardRaisesItsWindow) {
     auto* window = fw::Window::Create<WindowTVX>();
     window->Show("", false);
     const auto xid = static_cast<xcb_window_t>(window->winId());
-    ASSERT_TRUE(PollUntil([&] { return server_.ActiveWindow() == xid; }));
+    ASSERT_TRUE(WaitUntil([&] { return server_.ActiveWindow() == xid; }));
 
     const int64_t other = driver->Launch({"otherapp", std::string("OtherApp")});
     ASSERT_NE(other, 0);
@@ -154,18 +147,18 @@ TEST_F(WindowTVXX11Test, BringingTheApplicationForwardRaisesItsWindow) {
     spec.height = 600;
     const auto otherWindow = static_cast<xcb_window_t>(driver->CreateWindow(other, spec));
     driver->Activate(otherWindow);
-    ASSERT_TRUE(PollUntil([&] { return server_.ActiveWindow() == otherWindow; }));
-    ASSERT_TRUE(PollUntil([&] { return !window->IsActive; }));
+    ASSERT_TRUE(WaitUntil([&] { return server_.ActiveWindow() == otherWindow; }));
+    ASSERT_TRUE(WaitUntil([&] { return !window->IsActive; }));
 
     CoreBasicUI::ActivateApplication();
-    ASSERT_TRUE(PollUntil([&] { return server_.ActiveWindow() == xid; }));
+    ASSERT_TRUE(WaitUntil([&] { return server_.ActiveWindow() == xid; }));
     const std::vector<uint32_t> stacking = server_.Stacking();
     const auto ours = std::find(stacking.begin(), stacking.end(), xid);
     const auto theirs = std::find(stacking.begin(), stacking.end(), otherWindow);
     ASSERT_NE(ours, stacking.end());
     ASSERT_NE(theirs, stacking.end());
     EXPECT_GT(ours, theirs);
-    EXPECT_TRUE(PollUntil([&] { return window->IsActive; }));
+    EXPECT_TRUE(WaitUntil([&] { return window->IsActive; }));
     driver->Terminate(other);
 }
 

@@ -8,10 +8,16 @@
 
 #include "app/CoreEngineShell.h"
 #include "engine/CoreEngine.h"
+#include "support/OpenWindows.h"
+#include "support/ProgramLogRows.h"
 #include "ui/sidebar/SidebarListbox.h"
 #include "windows/log/wndProgramLog.h"
 
 namespace {
+
+using testsupport::ListRow;
+using testsupport::ListRows;
+using testsupport::LogAsRows;
 
 using Texts = std::vector<std::string>;
 
@@ -19,7 +25,7 @@ class ProgramLogWindowTest : public testing::Test {
 protected:
     ProgramLogWindowTest() { CoreEngine::xLogEntries.clear(); }
     ~ProgramLogWindowTest() override {
-        for (fw::Window* window : fw::Window::OpenWindows()) delete window;
+        testsupport::CloseAllWindows();
         CoreEngine::xLogEntries.clear();
     }
 
@@ -33,39 +39,12 @@ protected:
     }
 
     static std::vector<wndProgramLog*> LogWindows() {
-        std::vector<wndProgramLog*> found;
-        for (fw::Window* window : fw::Window::OpenWindows())
-            if (auto* log = dynamic_cast<wndProgramLog*>(window)) found.push_back(log);
-        return found;
+        return testsupport::OpenWindowsOf<wndProgramLog>();
     }
 
     static wndProgramLog* OnlyLogWindow() {
         const auto windows = LogWindows();
         return windows.size() == 1 ? windows.front() : nullptr;
-    }
-
-    static Texts Row(const SidebarListbox& list, int64_t row) {
-        Texts cells;
-        for (int64_t column = 0; column < list.ColumnCount(); ++column)
-            cells.push_back(list.Cell(row, column));
-        return cells;
-    }
-
-    static std::vector<Texts> Rows(const SidebarListbox& list) {
-        std::vector<Texts> rows;
-        for (int64_t row = 0; row < list.ListCount(); ++row) rows.push_back(Row(list, row));
-        return rows;
-    }
-
-    // The log as the window should show it: every entry padded to six cells.
-    static std::vector<Texts> LogAsRows() {
-        std::vector<Texts> rows;
-        for (const LogEntryRef& entry : CoreEngine::xLogEntries) {
-            Texts cells = entry->Columns;
-            cells.resize(6);
-            rows.push_back(cells);
-        }
-        return rows;
     }
 };
 
@@ -87,10 +66,10 @@ TEST_F(ProgramLogWindowTest, OpensShowingTheNewestHundredNewestFirst) {
         EXPECT_EQ(list.Heading(column), headings[static_cast<size_t>(column)]);
 
     ASSERT_EQ(list.ListCount(), 100);
-    EXPECT_EQ(Row(list, 0), (Texts{"150", "AXWindowMoved", "Title 150", "AXWindow",
-                                   "AXStandardWindow", "Description 150"}));
+    EXPECT_EQ(ListRow(list, 0), (Texts{"150", "AXWindowMoved", "Title 150", "AXWindow",
+                                       "AXStandardWindow", "Description 150"}));
     EXPECT_EQ(list.Cell(99, 0), "51");
-    EXPECT_EQ(Rows(list), LogAsRows());
+    EXPECT_EQ(ListRows(list), LogAsRows());
 }
 
 TEST_F(ProgramLogWindowTest, AnEmptyLogOpensAnEmptyList) {
@@ -126,7 +105,7 @@ TEST_F(ProgramLogWindowTest, EntriesLoggedWhileOpenGoOnTopAndTheListKeepsAHundre
 
     CoreEngine::AddLogEntry({"151", "AXFocusedWindowChanged", "T", "R", "S", "D"});
     ASSERT_EQ(list.ListCount(), 100);
-    EXPECT_EQ(Row(list, 0), (Texts{"151", "AXFocusedWindowChanged", "T", "R", "S", "D"}));
+    EXPECT_EQ(ListRow(list, 0), (Texts{"151", "AXFocusedWindowChanged", "T", "R", "S", "D"}));
     EXPECT_EQ(list.Cell(1, 0), "150");
     EXPECT_EQ(list.Cell(99, 0), "52");
 
@@ -138,10 +117,10 @@ TEST_F(ProgramLogWindowTest, EntriesLoggedWhileOpenGoOnTopAndTheListKeepsAHundre
     };
     for (const auto& [texts, shown] : cases) {
         CoreEngine::AddLogEntry(texts);
-        EXPECT_EQ(Row(list, 0), shown) << texts.size() << " texts";
+        EXPECT_EQ(ListRow(list, 0), shown) << texts.size() << " texts";
         EXPECT_EQ(list.ListCount(), 100);
     }
-    EXPECT_EQ(Rows(list), LogAsRows());
+    EXPECT_EQ(ListRows(list), LogAsRows());
 }
 
 TEST_F(ProgramLogWindowTest, ReopeningAfterCloseBuildsAFreshWindowFromTheLog) {
@@ -162,7 +141,7 @@ TEST_F(ProgramLogWindowTest, ReopeningAfterCloseBuildsAFreshWindowFromTheLog) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->Handle(), firstHandle);
     EXPECT_EQ(second->lstEvents()->ListCount(), 3);
-    EXPECT_EQ(Rows(*second->lstEvents()), LogAsRows());
+    EXPECT_EQ(ListRows(*second->lstEvents()), LogAsRows());
     EXPECT_EQ(second->lstEvents()->SelCount(), 0) << "nothing carried over from the closed window";
 }
 
