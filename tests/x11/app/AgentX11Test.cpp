@@ -210,6 +210,10 @@ TEST_F(AgentX11Test, ASecondStartHandsOverToTheFirstAndLeavesItsSettingsAlone) {
     StartAgent(first);
     ASSERT_TRUE(WaitForTrayIcon(first).has_value()) << first.readAll().toStdString();
     EXPECT_FALSE(input_->HasClientWindow(first.processId(), "Orvanel"));
+    // The first agent stores its first launch once its tray icon is up; only then is the file
+    // what a second start must leave alone.
+    ASSERT_TRUE(driver_->WaitUntil(
+        [&] { return Settings().find("FirstLaunchDone") != std::string::npos; }, 10s));
     const std::string before = Settings();
 
     QProcess second;
