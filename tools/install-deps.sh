@@ -9,7 +9,7 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-res0-dev libxcb-xtest0-dev
   googletest libgtest-dev libgmock-dev
   xvfb openbox trayer x11-utils
-  python3 desktop-file-utils
+  python3 desktop-file-utils clang-format
   libsodium-dev minisign
   libhunspell-dev hunspell-en-us
 )

@@ -169,7 +169,7 @@ public:
         auto reply = xcb_intern_atom_reply(
             conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name),
             nullptr);
-        extentsAtom_ = reply ? reply->atom : XCB_ATOM_NONE;
+        extentsAtom_ = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);
     }
     ~FrameReader() { xcb_disconnect(conn_); }

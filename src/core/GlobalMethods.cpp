@@ -115,6 +115,8 @@ void ForceQuit() {
     ShellHooks::Quit();
 }
 
-int64_t Win32FixFontSize(const std::string& fontName, int64_t fontSize) { return fontSize; }
+int64_t Win32FixFontSize([[maybe_unused]] const std::string& fontName, int64_t fontSize) {
+    return fontSize;
+}
 
 }  // namespace GlobalMethods

@@ -168,7 +168,7 @@ std::vector<fw::DictionaryRef> LookupDictionariesTVX(const fw::DictionaryRef& di
     return {};
 }
 
-std::string StringValueTVX(const Variant& value, bool trim) {
+std::string StringValueTVX(const Variant& value, [[maybe_unused]] bool trim) {
     switch (value.Kind()) {
         case VariantKind::Boolean:
             return ToEnglishTVX(value.BooleanValue());

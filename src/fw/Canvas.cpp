@@ -17,7 +17,7 @@ void Canvas::SetTransparent(bool on) {
     setAttribute(Qt::WA_TranslucentBackground, on);
 }
 
-void Canvas::paintEvent(QPaintEvent* event) {
+void Canvas::paintEvent([[maybe_unused]] QPaintEvent* event) {
     QPainter painter(this);
     if (eraseBackground_ && !transparent_) painter.fillRect(rect(), palette().window());
     Application::Guard([&] { OnPaint(&painter); });

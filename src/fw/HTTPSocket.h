@@ -125,25 +125,25 @@ public:
 
 protected:
     // The socket's events; the defaults leave them unhandled.
-    virtual bool OnAuthenticationRequired(const std::string& realm, const HTTPHeaders& headers,
-                                          std::string& name, std::string& password) {
+    virtual bool OnAuthenticationRequired(const std::string& /*realm*/, const HTTPHeaders&,
+                                          std::string& /*name*/, std::string& /*password*/) {
         return false;
     }
-    virtual bool OnProxyAuthenticationRequired(const std::string& realm, const HTTPHeaders& headers,
-                                               std::string& name, std::string& password) {
+    virtual bool OnProxyAuthenticationRequired(const std::string& /*realm*/, const HTTPHeaders&,
+                                               std::string& /*name*/, std::string& /*password*/) {
         return false;
     }
     virtual void OnConnected() {}
-    virtual void OnDownloadComplete(const std::string& url, int64_t httpStatus,
-                                    const HTTPHeaders& headers, const FolderItemRef& file) {}
-    virtual void OnError(int64_t code) {}
-    virtual void OnHeadersReceived(const HTTPHeaders& headers, int64_t httpStatus) {}
-    virtual void OnPageReceived(const std::string& url, int64_t httpStatus,
-                                const HTTPHeaders& headers, const Text& content) {}
-    virtual void OnReceiveProgress(int64_t bytesReceived, int64_t totalBytes,
-                                   const std::string& newData) {}
+    virtual void OnDownloadComplete(const std::string& /*url*/, int64_t /*httpStatus*/,
+                                    const HTTPHeaders&, const FolderItemRef&) {}
+    virtual void OnError(int64_t /*code*/) {}
+    virtual void OnHeadersReceived(const HTTPHeaders&, int64_t /*httpStatus*/) {}
+    virtual void OnPageReceived(const std::string& /*url*/, int64_t /*httpStatus*/,
+                                const HTTPHeaders&, const Text& /*content*/) {}
+    virtual void OnReceiveProgress(int64_t /*bytesReceived*/, int64_t /*totalBytes*/,
+                                   const std::string& /*newData*/) {}
     // True stops the request (it then ends as a disconnection).
-    virtual bool OnSendProgress(int64_t bytesSent, int64_t bytesLeft) { return false; }
+    virtual bool OnSendProgress(int64_t /*bytesSent*/, int64_t /*bytesLeft*/) { return false; }
 
 private:
     struct Request;

@@ -78,7 +78,7 @@ std::string FormatDate(double absoluteTime) {
     const int64_t days = FloorDiv(unix, 86400);
     const int64_t secondOfDay = unix - days * 86400;
     const CivilDate date = CivilFromDays(days);
-    char buffer[64];
+    char buffer[128];  // room for the six fields at any 64-bit value, so nothing is cut
     std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ",
                   static_cast<long long>(date.year), static_cast<long long>(date.month),
                   static_cast<long long>(date.day), static_cast<long long>(secondOfDay / 3600),

@@ -146,7 +146,7 @@ protected:
     // The framework's window events; the defaults do nothing ("not handled").
     virtual void Open() {}
     // True refuses the close.
-    virtual bool CancelClose(bool appQuitting) { return false; }
+    virtual bool CancelClose(bool /*appQuitting*/) { return false; }
     virtual void CloseEvent() {}
     virtual void Activate() {}
     virtual void Deactivate() {}
@@ -157,7 +157,7 @@ protected:
     virtual void RestoreEvent() {}
     virtual void FullScreenEntered() {}
     virtual void FullScreenExited() {}
-    virtual void Paint(QPainter* g) {}
+    virtual void Paint(QPainter*) {}
     virtual void EnableMenuItems() {}
 
     void closeEvent(QCloseEvent* event) override;

@@ -101,7 +101,7 @@ void HTTPSocketTVX::PrepareRequest(const std::string& url) {
     SetProxyTVX();
 }
 
-bool HTTPSocketTVX::OnAuthenticationRequired(const std::string& realm,
+bool HTTPSocketTVX::OnAuthenticationRequired([[maybe_unused]] const std::string& realm,
                                              const fw::HTTPHeaders& headers, std::string& name,
                                              std::string& password) {
     return Raises(AuthenticationRequired) && AuthenticationRequired(headers, name, password);

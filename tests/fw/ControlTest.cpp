@@ -360,7 +360,7 @@ TEST_F(ControlTest, ContainerOpensItsControlsBeforeItself) {
 TEST_F(ControlTest, ContextMenuOffersItemsAndReportsTheChoice) {
     auto* canvas = new fw::Canvas(*window);
     canvas->SetBounds(0, 0, 100, 100);
-    canvas->ConstructContextualMenu.Handle([](fw::MenuItem& base, int64_t x, int64_t y) {
+    canvas->ConstructContextualMenu.Handle([](fw::MenuItem& base, int64_t x, int64_t) {
         base.Append(std::make_shared<fw::MenuItem>("Copy at " + std::to_string(x)));
         base.Append(std::make_shared<fw::MenuItem>("Paste"));
         return true;

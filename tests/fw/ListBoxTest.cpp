@@ -138,7 +138,7 @@ TEST_F(ListBoxTest, MouseDownAnsweredTrueGetsDragAndUpAndTheListStaysOut) {
     AddRows({"one", "two"});
     std::vector<std::string> seen;
     list->MouseDown.Handle([&](int64_t, int64_t y) { return y < 20; });
-    list->MouseUp.Handle([&](int64_t x, int64_t y) { seen.push_back("up"); });
+    list->MouseUp.Handle([&](int64_t, int64_t) { seen.push_back("up"); });
     Click(10, 5);
     EXPECT_EQ(seen, std::vector<std::string>{"up"});
     EXPECT_EQ(list->ListIndex(), -1);
@@ -247,7 +247,7 @@ TEST_F(ListBoxTest, CellPaintHooksCanTakeOverDrawing) {
     AddRows({"a"});
     int backgrounds = 0;
     std::vector<int64_t> textRows;
-    list->CellBackgroundPaint.Handle([&](fw::Graphics& g, int64_t row, int64_t) {
+    list->CellBackgroundPaint.Handle([&](fw::Graphics& g, int64_t, int64_t) {
         ++backgrounds;
         g.SetForeColor(fw::Color{0xFF0000, 0});
         g.FillRect(0, 0, static_cast<double>(g.Width()), static_cast<double>(g.Height()));

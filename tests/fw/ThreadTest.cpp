@@ -90,7 +90,7 @@ TEST(ThreadTest, KillEndsTheThreadAtItsNextPoint) {
         {"suspended", [](ScriptedThread& self) { self.Suspend(); }},
         {"sleeping", [](ScriptedThread& self) { self.Sleep(60000); }},
         {"yielding",
-         [](ScriptedThread& self) {
+         [](ScriptedThread&) {
              for (;;) fw::Thread::Yield();
          }},
     };

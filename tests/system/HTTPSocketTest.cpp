@@ -58,7 +58,7 @@ uint16_t RefusingPort() {
 struct Recorder {
     explicit Recorder(HTTPSocketTVX& socket) {
         socket.Connected = [this] { Note("Connected"); };
-        socket.HeadersReceived = [this](const fw::HTTPHeaders& h, int64_t status) {
+        socket.HeadersReceived = [this](const fw::HTTPHeaders&, int64_t status) {
             Note("HeadersReceived");
             headersStatus = status;
         };

@@ -38,8 +38,8 @@ class TableTranslator : public QTranslator {
 public:
     explicit TableTranslator(std::map<std::string, std::string> table) : table_(std::move(table)) {}
     bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char* disambiguation,
-                      int n) const override {
+    QString translate(const char* context, [[maybe_unused]] const char* sourceText,
+                      const char* disambiguation, [[maybe_unused]] int n) const override {
         if (QString(context) != "ccDebugSettings" || disambiguation == nullptr) return {};
         const auto found = table_.find(disambiguation);
         return found == table_.end() ? QString() : QString::fromStdString(found->second);

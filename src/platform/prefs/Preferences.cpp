@@ -387,7 +387,8 @@ bool WriteDomain(const std::string& name, Domain& domain) {
 }  // namespace
 
 PlistValueRef Preferences::CopyValue(const std::string& key, const std::string& applicationId,
-                                     const std::string& user, const std::string& host) {
+                                     [[maybe_unused]] const std::string& user,
+                                     [[maybe_unused]] const std::string& host) {
     const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
     const std::string name = DomainName(applicationId);
@@ -401,8 +402,9 @@ PlistValueRef Preferences::CopyValue(const std::string& key, const std::string& 
 }
 
 void Preferences::SetValue(const std::string& key, const PlistValueRef& value,
-                           const std::string& applicationId, const std::string& user,
-                           const std::string& host) {
+                           const std::string& applicationId,
+                           [[maybe_unused]] const std::string& user,
+                           [[maybe_unused]] const std::string& host) {
     const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
     Domain* const domain = WritableDomain(applicationId);
@@ -416,8 +418,9 @@ void Preferences::SetValue(const std::string& key, const PlistValueRef& value,
 
 void Preferences::SetMultiple(const PlistValueRef& keysToSet,
                               const std::vector<std::string>& keysToRemove,
-                              const std::string& applicationId, const std::string& user,
-                              const std::string& host) {
+                              const std::string& applicationId,
+                              [[maybe_unused]] const std::string& user,
+                              [[maybe_unused]] const std::string& host) {
     if (keysToSet && keysToSet->GetType() != PlistValue::Type::Dictionary)
         throw fw::TypeMismatchException("The keys to set must be a dictionary.");
     const ProblemDelivery delivery;
@@ -436,8 +439,9 @@ void Preferences::SetMultiple(const PlistValueRef& keysToSet,
     }
 }
 
-bool Preferences::Synchronize(const std::string& applicationId, const std::string& user,
-                              const std::string& host) {
+bool Preferences::Synchronize(const std::string& applicationId,
+                              [[maybe_unused]] const std::string& user,
+                              [[maybe_unused]] const std::string& host) {
     const ProblemDelivery delivery;
     std::lock_guard<std::mutex> lock(gMutex);
     const std::string name = DomainName(applicationId);

@@ -40,9 +40,10 @@ bool CrossToolbarTVX::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void CrossToolbarTVX::CreateToolbar(const std::string& identifier, bool customizable,
-                                    bool autosaves, int64_t displayMode, int64_t sizeMode,
-                                    bool visible,
+void CrossToolbarTVX::CreateToolbar(const std::string& identifier,
+                                    [[maybe_unused]] bool customizable,
+                                    [[maybe_unused]] bool autosaves, int64_t displayMode,
+                                    int64_t sizeMode, bool visible,
                                     const std::vector<CrossToolbarItemTVXRef>& items) {
     fw::Window* window = TrueWindow();
     if (window == nullptr) throw fw::NilObjectException("The toolbar control has no window");

@@ -169,7 +169,8 @@ fw::PictureRef MakeDisabledTVX(const fw::PictureRef& picture) {
 }
 
 fw::PictureRef ScaleTVX(const fw::PictureRef& picture, int64_t width, int64_t height, bool enlarge,
-                        bool centre, bool exactSize, bool fourth) {
+                        [[maybe_unused]] bool centre, bool exactSize,
+                        [[maybe_unused]] bool fourth) {
     if (!picture) return nullptr;
     int64_t w = picture->Width();
     int64_t h = picture->Height();

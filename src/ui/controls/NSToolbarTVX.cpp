@@ -168,8 +168,8 @@ void NSToolbarTVX::AddSpacingView(const std::string& identifier) {
     view_->addWidget(spacer);
 }
 
-NSToolbarItemTVXRef NSToolbarTVX::itemForItemIdentifier(const std::string& identifier,
-                                                        bool willBeInserted) const {
+NSToolbarItemTVXRef NSToolbarTVX::itemForItemIdentifier(
+    const std::string& identifier, [[maybe_unused]] bool willBeInserted) const {
     const auto found = std::find_if(xItems.begin(), xItems.end(), [&](const auto& item) {
         return SameIdentifier(item->ItemIdentifier(), identifier);
     });

@@ -123,7 +123,7 @@ void TexturedButtonTVX::SetMouseIn(bool inside) {
     repaint();
 }
 
-bool TexturedButtonTVX::CanvasMouseDown(int64_t x, int64_t y) {
+bool TexturedButtonTVX::CanvasMouseDown([[maybe_unused]] int64_t x, [[maybe_unused]] int64_t y) {
     MousePressed = true;
     SetMouseIn(true);
     return true;

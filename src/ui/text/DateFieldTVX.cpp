@@ -103,7 +103,7 @@ void DateFieldTVX::OwnerLostFocus() {
 }
 
 void DateFieldTVX::ReadDateFormat() {
-    FormatDateSep = "/";
+    FormatDateSep = '/';  // a char: GCC 12 falsely warns of overlap when a literal is copied here
     const std::optional<std::string> pattern = ShortDatePattern();
     if (!pattern) {
         FormatLeadingZeroDay = false;

@@ -163,9 +163,9 @@ protected:
     virtual void OnResized() {}
     virtual void OnResizing() {}
     virtual void OnPositioningComplete() {}
-    virtual void OnPaint(fw::Graphics& g) {}
+    virtual void OnPaint(fw::Graphics&) {}
     // True refuses the close.
-    virtual bool OnCancelClose(bool appQuitting) { return false; }
+    virtual bool OnCancelClose(bool /*appQuitting*/) { return false; }
 
     // Clamps Top and Left to the screens' available areas.
     void FixTopLeftTVX(UniversalExtension::WindowDimensionsTVX& dims);

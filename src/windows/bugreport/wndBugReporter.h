@@ -27,7 +27,7 @@ public:
 
 protected:
     // A window manager that closes it anyway ends the crash road like "Quit Now".
-    bool OnCancelClose(bool appQuitting) override { return false; }
+    bool OnCancelClose([[maybe_unused]] bool appQuitting) override { return false; }
 };
 
 class wndBugReporterFloating : public wndBugReporterHost {
