@@ -54,11 +54,10 @@ int64_t CompareVersions(const std::string& first, const std::string& second) {
 }
 
 std::string GetSystemVersion(bool bareNumbers) {
-    const std::string numbers =
-        UniversalExtension::JoinIntegerArrayTVX({platform::SystemInfo::MajorVersion(),
-                                                 platform::SystemInfo::MinorVersion(),
-                                                 platform::SystemInfo::BugFixVersion()},
-                                                ".");
+    const std::string numbers = UniversalExtension::JoinIntegerArrayTVX(
+        {platform::SystemInfo::MajorVersion(), platform::SystemInfo::MinorVersion(),
+         platform::SystemInfo::BugFixVersion()},
+        ".");
     if (bareNumbers) return numbers;
     return platform::SystemInfo::OSName() + " " + numbers;
 }
@@ -81,9 +80,12 @@ std::string GetUserEMailWithoutApproval() {
     std::string home, work, other;
     for (const auto& [label, address] : card->emails) {
         if (address.empty()) continue;
-        if (label == platform::SystemInfo::kHomeLabel) home = address;
-        else if (label == platform::SystemInfo::kWorkLabel) work = address;
-        else other = address;
+        if (label == platform::SystemInfo::kHomeLabel)
+            home = address;
+        else if (label == platform::SystemInfo::kWorkLabel)
+            work = address;
+        else
+            other = address;
     }
     if (!home.empty()) return home;
     if (!work.empty()) return work;
@@ -103,7 +105,9 @@ std::string GetBundleName() {
     return CoreFoundationExtension::ToStringTVX(name, false, false);
 }
 
-int64_t GetMenuBarHeight() { return platform::SystemInfo::WorkAreaTopInset(); }
+int64_t GetMenuBarHeight() {
+    return platform::SystemInfo::WorkAreaTopInset();
+}
 
 bool DebuggingEnabledTVX() {
     if (!CorePreferences::dPreferenceDefaults)

@@ -68,8 +68,7 @@ Date::Date() {
     totalSeconds_ = std::floor(unixNow) + kSecondsTo1970 + gmtOffset_ * 3600.0;
 }
 
-Date::Date(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
-           int64_t second) {
+Date::Date(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second) {
     totalSeconds_ = TotalFromFields(year, month, day, hour, minute, second);
     gmtOffset_ = LocalOffsetForWallClock(totalSeconds_);
 }
@@ -100,12 +99,24 @@ Date::Fields Date::SplitFields() const {
     return f;
 }
 
-int64_t Date::Year() const { return SplitFields().year; }
-int64_t Date::Month() const { return SplitFields().month; }
-int64_t Date::Day() const { return SplitFields().day; }
-int64_t Date::Hour() const { return SplitFields().hour; }
-int64_t Date::Minute() const { return SplitFields().minute; }
-int64_t Date::Second() const { return SplitFields().second; }
+int64_t Date::Year() const {
+    return SplitFields().year;
+}
+int64_t Date::Month() const {
+    return SplitFields().month;
+}
+int64_t Date::Day() const {
+    return SplitFields().day;
+}
+int64_t Date::Hour() const {
+    return SplitFields().hour;
+}
+int64_t Date::Minute() const {
+    return SplitFields().minute;
+}
+int64_t Date::Second() const {
+    return SplitFields().second;
+}
 
 void Date::SetFields(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
                      int64_t second) {
@@ -117,7 +128,9 @@ void Date::SetGMTOffset(double hours) {
     gmtOffset_ = hours;
 }
 
-double Date::UnixSeconds() const { return totalSeconds_ - gmtOffset_ * 3600.0 - kSecondsTo1970; }
+double Date::UnixSeconds() const {
+    return totalSeconds_ - gmtOffset_ * 3600.0 - kSecondsTo1970;
+}
 
 std::string Date::SQLDate() const {
     const Fields f = SplitFields();

@@ -53,7 +53,9 @@ std::string Dictionary::Identity(const Variant& key) {
     }
 }
 
-bool Dictionary::HasKey(const Variant& key) const { return index_.count(Identity(key)) != 0; }
+bool Dictionary::HasKey(const Variant& key) const {
+    return index_.count(Identity(key)) != 0;
+}
 
 const Variant& Dictionary::Value(const Variant& key) const {
     auto it = index_.find(Identity(key));

@@ -11,7 +11,9 @@ FolderItem::FolderItem(std::filesystem::path path) : path_(std::move(path).lexic
     path_ = s;
 }
 
-std::string FolderItem::Name() const { return path_.filename().string(); }
+std::string FolderItem::Name() const {
+    return path_.filename().string();
+}
 
 bool FolderItem::Exists() const {
     std::error_code ec;
@@ -28,6 +30,8 @@ FolderItemRef FolderItem::Parent() const {
     return Make(path_.parent_path());
 }
 
-FolderItemRef FolderItem::Child(const std::string& name) const { return Make(path_ / name); }
+FolderItemRef FolderItem::Child(const std::string& name) const {
+    return Make(path_ / name);
+}
 
 }  // namespace fw

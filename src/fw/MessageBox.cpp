@@ -46,8 +46,8 @@ void MsgBox(const std::string& text) {
     if (QThread::currentThread() == app->thread()) {
         ShowOnMainThread(text);
     } else {
-        QMetaObject::invokeMethod(app, [text] { ShowOnMainThread(text); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [text] { ShowOnMainThread(text); }, Qt::BlockingQueuedConnection);
     }
 }
 

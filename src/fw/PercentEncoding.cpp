@@ -19,7 +19,8 @@ std::string Encode(const std::string& bytes, const std::string& alsoKeep) {
     std::string encoded;
     encoded.reserve(bytes.size() * 3);
     for (unsigned char c : bytes) {
-        if (IsUnreserved(c) || (c != '\0' && alsoKeep.find(static_cast<char>(c)) != std::string::npos)) {
+        if (IsUnreserved(c) ||
+            (c != '\0' && alsoKeep.find(static_cast<char>(c)) != std::string::npos)) {
             encoded += static_cast<char>(c);
         } else {
             encoded += '%';

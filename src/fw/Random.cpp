@@ -12,6 +12,8 @@ int64_t Random::InRange(int64_t low, int64_t high) {
     return std::uniform_int_distribution<int64_t>(low, high)(engine_);
 }
 
-double Random::Number() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
+double Random::Number() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(engine_);
+}
 
 }  // namespace fw

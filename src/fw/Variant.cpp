@@ -85,7 +85,9 @@ Variant Variant::OfTextKind(VariantKind kind, std::string text) {
     return v;
 }
 
-bool Variant::IsText() const { return IsTextKind(kind_); }
+bool Variant::IsText() const {
+    return IsTextKind(kind_);
+}
 
 bool Variant::IsNumeric() const {
     switch (kind_) {

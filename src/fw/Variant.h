@@ -41,9 +41,9 @@ enum class VariantKind {
     Currency,
     Color,
     Text,
-    WideText,      // display only
-    PString,       // length-prefixed text, display only
-    OSType,        // four-character type code, display only
+    WideText,  // display only
+    PString,   // length-prefixed text, display only
+    OSType,    // four-character type code, display only
     Date,
     Object,
     Array,
@@ -65,8 +65,8 @@ public:
     Variant(DateRef v);
     Variant(ObjectRef v);
     Variant(VariantArrayRef v);
-    template <class T, class = std::enable_if_t<std::is_base_of_v<Object, T> &&
-                                                !std::is_same_v<T, Date>>>
+    template <class T,
+              class = std::enable_if_t<std::is_base_of_v<Object, T> && !std::is_same_v<T, Date>>>
     Variant(std::shared_ptr<T> v) : Variant(std::static_pointer_cast<Object>(std::move(v))) {}
 
     // A text of one of the display-only text kinds.
@@ -102,8 +102,8 @@ public:
     bool operator==(const Variant& other) const;
 
 private:
-    using Storage = std::variant<std::monostate, bool, int64_t, double, Color, std::string,
-                                 DateRef, ObjectRef, VariantArrayRef>;
+    using Storage = std::variant<std::monostate, bool, int64_t, double, Color, std::string, DateRef,
+                                 ObjectRef, VariantArrayRef>;
     VariantKind kind_ = VariantKind::Nil;
     Storage value_;
 };

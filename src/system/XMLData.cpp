@@ -125,7 +125,8 @@ std::optional<char32_t> NumericReference(const std::string& body) {
     if (body.size() <= first || body.size() - first > 8) return std::nullopt;
     char32_t code = 0;
     for (size_t i = first; i < body.size(); ++i) {
-        const int digit = hex ? fw::PercentEncoding::HexDigitValue(body[i]) : (IsDigit(body[i]) ? body[i] - '0' : -1);
+        const int digit = hex ? fw::PercentEncoding::HexDigitValue(body[i])
+                              : (IsDigit(body[i]) ? body[i] - '0' : -1);
         if (digit < 0) return std::nullopt;
         code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
     }

@@ -229,8 +229,8 @@ TEST_F(CorePreferencesTest, FirstUseDateIsKeptAcrossRuns) {
     const double before = fw::Date::Now()->UnixSeconds();
     CorePreferences::Load();
     const double after = fw::Date::Now()->UnixSeconds();
-    const fw::DateRef first = CorePreferences::GetPrefsDateValue(CorePreferences::kFirstUseDateKey,
-                                                                 nullptr);
+    const fw::DateRef first =
+        CorePreferences::GetPrefsDateValue(CorePreferences::kFirstUseDateKey, nullptr);
     ASSERT_NE(first, nullptr);
     EXPECT_GE(first->UnixSeconds(), std::floor(before) - 1);
     EXPECT_LE(first->UnixSeconds(), after + 1);

@@ -19,11 +19,24 @@ TEST(GlobalMethodsTest, CBoolReadsTheWaysDataWritesABoolean) {
         fw::Variant value;
         bool expected;
     } cases[] = {
-        {fw::Variant(), false},     {"", false},   {"false", false},       {"No", false},
-        {"OFF", false},             {"FaLsE", false}, {"0", false},         {"0.0", false},
-        {"1", true},                {"0.5", true}, {"-1", true},           {"yes", true},
-        {"on", true},               {"true", true}, {"anything", true},    {true, true},
-        {false, false},             {static_cast<int64_t>(2), true},
+        {fw::Variant(), false},
+        {"", false},
+        {"false", false},
+        {"No", false},
+        {"OFF", false},
+        {"FaLsE", false},
+        {"0", false},
+        {"0.0", false},
+        {"1", true},
+        {"0.5", true},
+        {"-1", true},
+        {"yes", true},
+        {"on", true},
+        {"true", true},
+        {"anything", true},
+        {true, true},
+        {false, false},
+        {static_cast<int64_t>(2), true},
         {static_cast<int64_t>(0), false},
     };
     for (const Case& c : cases)
@@ -36,9 +49,9 @@ TEST(GlobalMethodsTest, CompareVersionsUsesExactlyThreeNumbers) {
         const char* second;
         int64_t expected;
     } cases[] = {
-        {"10.10", "10.9", 1},    {"10.9", "10.10", -1},   {"10.9", "10.9.0", 0},
+        {"10.10", "10.9", 1},      {"10.9", "10.10", -1}, {"10.9", "10.9.0", 0},
         {"1.2.3.4", "1.2.3.9", 0}, {"", "0.0.0", 0},      {"2", "1.9.9", 1},
-        {"1.x", "1.0", 0},       {"10.9b2", "10.9", 0},   {"1.2.10", "1.2.9", 1},
+        {"1.x", "1.0", 0},         {"10.9b2", "10.9", 0}, {"1.2.10", "1.2.9", 1},
         {"-1", "0", -1},
     };
     for (const Case& c : cases)
@@ -57,8 +70,9 @@ protected:
 };
 
 TEST_F(SystemVersionTest, VersionComesFromTheDistribution) {
-    UseOsRelease("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
-                 "VERSION_ID=\"12\"\n");
+    UseOsRelease(
+        "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
+        "VERSION_ID=\"12\"\n");
     EXPECT_EQ(GlobalMethods::GetSystemVersion(true), "12.0.0");
     EXPECT_EQ(GlobalMethods::GetSystemVersion(false), "Debian GNU/Linux 12.0.0");
 
@@ -105,8 +119,7 @@ TEST_F(OwnerTest, EMailPrefersHomeThenWorkThenOther) {
 
 TEST_F(OwnerTest, NameFallsBackToTheAccountName) {
     UseCard(ContactCard{"Ann Example", {{"home", "a@x"}}});
-    EXPECT_EQ(GlobalMethods::GetUserInfo(),
-              (std::vector<std::string>{"Ann Example", "a@x"}));
+    EXPECT_EQ(GlobalMethods::GetUserInfo(), (std::vector<std::string>{"Ann Example", "a@x"}));
     UseCard(ContactCard{"", {}});
     EXPECT_EQ(GlobalMethods::GetUserNameWithoutApproval(), platform::SystemInfo::UserName());
     UseCard(std::nullopt);
@@ -128,7 +141,8 @@ protected:
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
                "\"-//Apple//DTD PLIST 1.0//EN\" "
                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">"
-               "<dict>" + body + "</dict></plist>\n";
+               "<dict>" +
+               body + "</dict></plist>\n";
     }
     testsupport::TempDir dir_;
 };

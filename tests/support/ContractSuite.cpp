@@ -485,7 +485,8 @@ TEST_P(DesktopContractTest, ReportsApplicationsLaunchedAndTerminated) {
     EXPECT_TRUE(Desktop().WaitUntil([&] {
         return workspace.Count(platform::workspace::kDidLaunchApplication) == 1 &&
                Running(Desktop(), app);
-    })) << "launched " << workspace.Count(platform::workspace::kDidLaunchApplication)
+    })) << "launched "
+        << workspace.Count(platform::workspace::kDidLaunchApplication)
         << " times; running: " << Running(Desktop(), app).has_value();
 
     Desktop().Terminate(app);

@@ -18,7 +18,9 @@ std::filesystem::path Bundle::ExecutablePath() {
     return std::filesystem::read_symlink("/proc/self/exe", ec);
 }
 
-std::optional<Bundle> Bundle::Main() { return ForExecutable(ExecutablePath()); }
+std::optional<Bundle> Bundle::Main() {
+    return ForExecutable(ExecutablePath());
+}
 
 std::optional<Bundle> Bundle::ForExecutable(const std::filesystem::path& executable) {
     const std::filesystem::path macos = executable.parent_path();

@@ -27,8 +27,10 @@ std::string Unquote(std::string value) {
 
 std::map<std::string, std::string> ReadOsRelease() {
     std::vector<std::filesystem::path> candidates;
-    if (gOsReleaseFile) candidates.push_back(*gOsReleaseFile);
-    else candidates = {"/etc/os-release", "/usr/lib/os-release"};
+    if (gOsReleaseFile)
+        candidates.push_back(*gOsReleaseFile);
+    else
+        candidates = {"/etc/os-release", "/usr/lib/os-release"};
     std::map<std::string, std::string> fields;
     for (const auto& file : candidates) {
         std::ifstream in(file);
@@ -56,7 +58,9 @@ int64_t VersionPart(size_t n) {
     return std::strtoll(version.c_str() + start, nullptr, 10);
 }
 
-const struct passwd* AccountEntry() { return getpwuid(getuid()); }
+const struct passwd* AccountEntry() {
+    return getpwuid(getuid());
+}
 
 }  // namespace
 
@@ -67,11 +71,19 @@ std::string OSName() {
     return uname(&info) == 0 ? std::string(info.sysname) : std::string("Linux");
 }
 
-int64_t MajorVersion() { return VersionPart(0); }
-int64_t MinorVersion() { return VersionPart(1); }
-int64_t BugFixVersion() { return VersionPart(2); }
+int64_t MajorVersion() {
+    return VersionPart(0);
+}
+int64_t MinorVersion() {
+    return VersionPart(1);
+}
+int64_t BugFixVersion() {
+    return VersionPart(2);
+}
 
-std::string FeatureLevelVersion() { return "10.12.0"; }
+std::string FeatureLevelVersion() {
+    return "10.12.0";
+}
 
 std::string UserName() {
     if (const struct passwd* entry = AccountEntry()) return entry->pw_name;
@@ -105,6 +117,8 @@ void SetOwnerCardForTesting(const std::optional<std::optional<ContactCard>>& car
     gOwnerCard = card;
 }
 
-void SetWorkAreaTopInsetForTesting(const std::optional<int64_t>& inset) { gTopInset = inset; }
+void SetWorkAreaTopInsetForTesting(const std::optional<int64_t>& inset) {
+    gTopInset = inset;
+}
 
 }  // namespace platform::SystemInfo

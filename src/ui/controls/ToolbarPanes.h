@@ -30,7 +30,6 @@ const Entry* OfIdentifier(std::span<const Entry> entries, const std::string& ide
 // Shows the page of the pane with the window's content at that height. Animated, the blank last
 // page stands in while the height changes, so no pane is seen cut off or stretched; a pane
 // already shown is then left alone.
-void ShowPane(fw::Window& window, fw::PagePanel& pages, int64_t pane, int64_t height,
-              bool animate);
+void ShowPane(fw::Window& window, fw::PagePanel& pages, int64_t pane, int64_t height, bool animate);
 
 }  // namespace ToolbarPanes

@@ -60,7 +60,7 @@ struct NewWindowReading {
     FrameReading frame;
     int64_t pid = 0;  // as ProcessId tells it
     xcb_window_t topLevel = XCB_WINDOW_NONE;
-    bool netName = false;  // it has _NET_WM_NAME
+    bool netName = false;          // it has _NET_WM_NAME
     std::vector<uint32_t> states;  // its _NET_WM_STATE
 };
 
@@ -104,8 +104,8 @@ public:
     std::optional<FrameReading> ReadFrame(xcb_window_t window);
     // WindowParts (the title and the frame where asked) with all requests sent before the
     // first reply is awaited.
-    WindowParts ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms,
-                          bool withTitle, bool withFrame);
+    WindowParts ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms, bool withTitle,
+                          bool withFrame);
     // The window manager's decoration sizes around the client (left, right, top, bottom).
     std::vector<uint32_t> FrameExtents(xcb_window_t window);
     std::vector<uint32_t> ClientSideShadows(xcb_window_t window);
