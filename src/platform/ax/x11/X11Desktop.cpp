@@ -110,7 +110,14 @@ std::optional<Value> Desktop::AttributeValue(const ElementRef& element, const st
 }
 
 void Desktop::BeginReading(const ElementRef& element) {
-    readings_.push_back({element, {}, {}});
+    // A scope opened again for the element being read (a watcher examining the notified
+    // window) goes on with the reading already made.
+    if (!readings_.empty() && element && readings_.back().element &&
+        *readings_.back().element == *element) {
+        ++readings_.back().opened;
+        return;
+    }
+    readings_.push_back({element, {}, {}, 1});
 }
 
 // Within a reading scope, the first request about its window reads everything the engine asks
@@ -161,7 +168,7 @@ Property Desktop::PropertyOf(xcb_window_t window, xcb_atom_t atom) {
 }
 
 void Desktop::EndReading() {
-    if (!readings_.empty()) readings_.pop_back();
+    if (!readings_.empty() && --readings_.back().opened == 0) readings_.pop_back();
 }
 
 std::optional<Value> Desktop::ReadAttribute(const ElementRef& element, const std::string& name,

@@ -112,6 +112,7 @@ private:
         ax::ElementRef element;
         std::map<std::string, std::pair<std::optional<ax::Value>, int64_t>> values;
         ReadingParts parts;  // the window's readings, once made
+        int opened = 1;      // the scopes open for it
     };
 
     explicit Desktop(std::unique_ptr<Connection> connection);
