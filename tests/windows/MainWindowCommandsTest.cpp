@@ -26,6 +26,7 @@
 #include "fw/PushButton.h"
 #include "fw/System.h"
 #include "support/ModalMessageAnswerer.h"
+#include "support/OpenEditors.h"
 #include "support/OpenWindows.h"
 #include "support/WaitUntil.h"
 #include "support/Watchers.h"
@@ -42,6 +43,7 @@
 namespace {
 
 using testsupport::AddWatcher;
+using testsupport::EditorIds;
 using testsupport::WaitUntil;
 
 using Ids = std::vector<int64_t>;
@@ -120,16 +122,6 @@ protected:
             }
             return chosen;
         });
-    }
-
-    // The ids of the watchers that the open editors edit, in ascending order.
-    static Ids EditorIds() {
-        Ids ids;
-        for (fw::Window* window : fw::Window::OpenWindows())
-            if (auto* editor = dynamic_cast<wndWindowWatcher*>(window))
-                ids.push_back(editor->xThisWatcher->UniqueID);
-        std::sort(ids.begin(), ids.end());
-        return ids;
     }
 
     apptest::ShellEnvironment env_;

@@ -26,6 +26,7 @@
 #include "fw/MessageDialog.h"
 #include "fw/PlistXml.h"
 #include "fw/System.h"
+#include "support/OpenEditors.h"
 #include "support/OpenWindows.h"
 #include "support/TestPictures.h"
 #include "support/WaitUntil.h"
@@ -44,21 +45,12 @@ using testsupport::WaitUntil;
 
 using testsupport::AddWatcher;
 using testsupport::Click;
+using testsupport::EditorIds;
 using testsupport::SendKey;
 
 // text, check, row tag
 using Row = std::tuple<std::string, bool, int64_t>;
 using Ids = std::vector<int64_t>;
-
-// The ids of the watchers that the open editors edit, in ascending order.
-Ids EditorIds() {
-    Ids ids;
-    for (fw::Window* window : fw::Window::OpenWindows())
-        if (auto* editor = dynamic_cast<wndWindowWatcher*>(window))
-            ids.push_back(editor->xThisWatcher->UniqueID);
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
 
 class MainWindowTest : public testing::Test {
 protected:

@@ -102,6 +102,16 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Waits until the pick shows its overlay over the window; the overlay, or none.
+    WindowOverlayTVX* WaitForOverlayOver(uint64_t window) {
+        const bool shown = driver_->WaitUntil([&] {
+            const WindowOverlayTVX* overlay = timer_->o();
+            return overlay && overlay->isVisible() &&
+                   overlay->TargetWindowNumber == static_cast<int64_t>(window);
+        });
+        return shown ? timer_->o() : nullptr;
+    }
+
     std::unique_ptr<X11DesktopDriver> driver_;
     std::unique_ptr<X11InputDriver> input_;
     std::unique_ptr<WindowSelectionTimer> timer_;
@@ -133,12 +143,8 @@ TEST_F(WindowPickerX11Test, ClickOnTheOverlayReportsTheClientsFrame) {
     const int x = static_cast<int>(client->left + 150), y = static_cast<int>(client->top + 100);
     display_.WarpPointer(x, y);
     timer_->SetMode(fw::Timer::Mode::Multiple);
-    ASSERT_TRUE(driver_->WaitUntil([&] {
-        const WindowOverlayTVX* overlay = timer_->o();
-        return overlay && overlay->isVisible() &&
-               overlay->TargetWindowNumber == static_cast<int64_t>(window);
-    }));
-    WindowOverlayTVX* overlay = timer_->o();
+    WindowOverlayTVX* overlay = WaitForOverlayOver(window);
+    ASSERT_TRUE(overlay);
     EXPECT_TRUE(driver_->WaitUntil([&] { return display_.AreaOf(overlay->WindowID()) == frame; }))
         << "the overlay lies exactly over the frame";
 
@@ -174,12 +180,8 @@ TEST_F(WindowPickerX11Test, EscapeOrARightClickCancelsThePickAndFreesThePointer)
         display_.WarpPointer(x, y);
         timer_->LastWindowNumber = 0;
         timer_->SetMode(fw::Timer::Mode::Multiple);
-        ASSERT_TRUE(driver_->WaitUntil([&] {
-            const WindowOverlayTVX* overlay = timer_->o();
-            return overlay && overlay->isVisible() &&
-                   overlay->TargetWindowNumber == static_cast<int64_t>(window);
-        }));
-        WindowOverlayTVX* overlay = timer_->o();
+        WindowOverlayTVX* overlay = WaitForOverlayOver(window);
+        ASSERT_TRUE(overlay);
         if (!overlay->Translucent()) {
             EXPECT_TRUE(driver_->WaitUntil([&] { return !display_.PointerFree(); }))
                 << "the overlay holds the pointer while the pick runs";
