@@ -65,6 +65,12 @@ void Connection::ScheduleDrain() {
     QMetaObject::invokeMethod(this, &Connection::DrainQueued, Qt::QueuedConnection);
 }
 
+void Connection::TakeQueued() {
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(conn_))
+        queued_.emplace_back(event);
+    if (!queued_.empty()) ScheduleDrain();
+}
+
 void Connection::ReadSocket() {
     ProcessBatch();
     // A dead server keeps the socket readable forever; stop listening instead of spinning.
@@ -82,6 +88,10 @@ void Connection::DrainQueued() {
 // handled once, at the last of them (handlers read the state that holds after all of them).
 void Connection::ProcessBatch() {
     std::vector<XPtr<xcb_generic_event_t>> batch;
+    while (!queued_.empty() && batch.size() < kBatchLimit) {
+        batch.push_back(std::move(queued_.front()));
+        queued_.pop_front();
+    }
     while (batch.size() < kBatchLimit) {
         xcb_generic_event_t* event = xcb_poll_for_event(conn_);
         if (event == nullptr) break;

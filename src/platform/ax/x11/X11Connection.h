@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,8 +52,9 @@ public:
         batchEndHandler_ = std::move(handler);
     }
     // Replies can pull events off the socket into xcb's queue, where the socket notifier no
-    // longer sees them; every round trip therefore asks for a drain on the next loop turn.
-    void ScheduleDrain();
+    // longer sees them: called after every reply, it takes them over and has them handled on
+    // the next turn of the event loop.
+    void TakeQueued();
     void Flush() { xcb_flush(conn_); }
 
 private:
@@ -61,6 +63,7 @@ private:
     xcb_atom_t Intern(const char* name);
     static constexpr size_t kBatchLimit = 256;
 
+    void ScheduleDrain();
     void ReadSocket();
     void DrainQueued();
     void ProcessBatch();
@@ -78,6 +81,7 @@ private:
     xcb_atom_t kdeDesktopFile_ = XCB_ATOM_NONE;
     QSocketNotifier* notifier_ = nullptr;
     bool drainScheduled_ = false;
+    std::deque<XPtr<xcb_generic_event_t>> queued_;  // taken off xcb's queue by TakeQueued
     EventHandler handler_;
     std::function<void()> batchEndHandler_;
 };

@@ -1,6 +1,6 @@
 #include "platform/ax/x11/X11Desktop.h"
 
-#include <QMetaObject>
+#include <QAbstractEventDispatcher>
 #include <cmath>
 
 #include "platform/ax/x11/X11Observer.h"
@@ -40,7 +40,16 @@ Desktop::~Desktop() = default;
 void Desktop::Start() {
     c_->SetEventHandler([this](const xcb_generic_event_t& event) { OnEvent(event); });
     c_->SetBatchEndHandler([this] { OnBatchEnd(); });
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(c_->thread()))
+        QObject::connect(loop, &QAbstractEventDispatcher::awake, c_.get(), [this] {
+            if (!recentParts_.empty()) ForgetReadings();
+        });
+    const xcb_ewmh_connection_t& e = *c_->Ewmh();
+    partAtoms_[static_cast<size_t>(Part::Naming)] = {e._NET_WM_WINDOW_TYPE,
+                                                     XCB_ATOM_WM_TRANSIENT_FOR};
+    partAtoms_[static_cast<size_t>(Part::Placement)] = {e._NET_WM_STATE, e._NET_WM_ALLOWED_ACTIONS};
     RefreshSupported();
+    rootChildren_ = reader_.RootChildren();
     // The desktop as it stands is the starting point: nothing is announced for it.
     clients_ = reader_.ClientList();
     Track(clients_);
@@ -134,32 +143,26 @@ const WindowParts* Desktop::PartsOf(xcb_window_t window, Part part) {
 }
 
 std::shared_ptr<const WindowParts> Desktop::ReadParts(xcb_window_t window, Part part) {
-    // What names a tracked window changes only with its properties, whose events say so.
+    const bool naming = part == Part::Naming;
+    // A tracked window's parts change only with its properties and its configure events,
+    // which say so; a frame whose configure events wait for the end of the batch is read anew.
     const auto tracked = tracked_.find(window);
-    const bool naming = part == Part::Naming && tracked != tracked_.end();
-    if (naming && tracked->second.naming) return tracked->second.naming;
-    ReadingParts& recent = recentParts_[window];
-    auto& parts = recent[static_cast<size_t>(part)];
-    if (parts) return parts;
-    const xcb_ewmh_connection_t& e = *c_->Ewmh();
+    std::shared_ptr<const WindowParts>* kept = nullptr;
+    if (tracked != tracked_.end() && !tracked->second.destroyed)
+        kept = naming ? &tracked->second.naming : &tracked->second.placement;
+    auto& parts = kept ? *kept : recentParts_[window][static_cast<size_t>(part)];
+    if (parts && (naming || !reconfigured_.contains(window))) return parts;
     parts = std::make_shared<const WindowParts>(
-        part == Part::Naming
-            ? reader_.ReadParts(window, {e._NET_WM_WINDOW_TYPE, XCB_ATOM_WM_TRANSIENT_FOR}, true,
-                                false)
-            : reader_.ReadParts(window, {e._NET_WM_STATE, e._NET_WM_ALLOWED_ACTIONS}, false, true));
-    if (!forgetScheduled_) {
-        forgetScheduled_ = true;
-        QMetaObject::invokeMethod(
-            c_.get(), [this] { ForgetReadings(); }, Qt::QueuedConnection);
-    }
-    if (naming) tracked->second.naming = parts;
+        reader_.ReadParts(window, PartAtoms(part), naming, !naming));
     return parts;
 }
 
+const std::vector<xcb_atom_t>& Desktop::PartAtoms(Part part) const {
+    return partAtoms_[static_cast<size_t>(part)];
+}
+
 Property Desktop::PropertyOf(xcb_window_t window, xcb_atom_t atom) {
-    const xcb_ewmh_connection_t& e = *c_->Ewmh();
-    const Part part = atom == e._NET_WM_STATE || atom == e._NET_WM_ALLOWED_ACTIONS ? Part::Placement
-                                                                                   : Part::Naming;
+    const Part part = Contains(PartAtoms(Part::Placement), atom) ? Part::Placement : Part::Naming;
     if (const WindowParts* parts = PartsOf(window, part)) {
         const auto found = parts->properties.find(atom);
         if (found != parts->properties.end()) return found->second;

@@ -90,8 +90,10 @@ private:
         uint32_t listenedFrom = 0;
         // Destroyed: the id, if still listed, now names another window.
         bool destroyed = false;
-        // What names it, as last read; read again after the properties it comes from change.
+        // What names it and where it stands, as last read (or told by its configure events);
+        // each read again after the events say that what it comes from changed.
         std::shared_ptr<const WindowParts> naming;
+        std::shared_ptr<const WindowParts> placement;
         // What was last asked of its frame (the parts asked for), for the landing.
         std::optional<FrameRect> requested;
         bool requestedMove = false, requestedResize = false;
@@ -124,10 +126,8 @@ private:
                                          int64_t& error);
     const WindowParts* PartsOf(xcb_window_t window, Part part);
     std::shared_ptr<const WindowParts> ReadParts(xcb_window_t window, Part part);
-    void ForgetReadings() {
-        recentParts_.clear();
-        forgetScheduled_ = false;
-    }
+    const std::vector<xcb_atom_t>& PartAtoms(Part part) const;
+    void ForgetReadings() { recentParts_.clear(); }
     Property PropertyOf(xcb_window_t window, xcb_atom_t atom);
     std::optional<ax::Value> WindowState(xcb_window_t window, xcb_atom_t state, int64_t& error);
     std::optional<ax::Value> WindowSubrole(xcb_window_t window, int64_t& error);
@@ -166,8 +166,9 @@ private:
     void Announce(xcb_window_t window);
     void HandOverPending();
     void Untrack(xcb_window_t window);
-    void RefreshActive();
+    void RefreshActive(xcb_window_t window);
     void RefreshFrame(xcb_window_t window);
+    void ApplyFrame(xcb_window_t window, const std::optional<FrameReading>& frame);
     void RefreshHidden(xcb_window_t window);
     bool AllHidden(int64_t pid) const;
     void RefreshApplicationHidden(int64_t pid);
@@ -202,17 +203,21 @@ private:
     std::set<int64_t> handOvers_;  // processes whose unannounced windows go to a new observer
     std::vector<std::shared_ptr<Landing>> landings_;
     std::vector<Reading> readings_;  // the open reading scopes, innermost last
-    // The windows read for notifications since the last event was handled: one event often
-    // makes several notifications about one window (moved and resized; focused and main), and
-    // they share one reading. Forgotten at every event, request and turn of the event loop.
+    // The windows not tracked that were read for notifications since the last event was
+    // handled: one event often makes several notifications about one window, and they share
+    // one reading. Forgotten at every event, request and turn of the event loop.
     std::unordered_map<xcb_window_t, ReadingParts> recentParts_;
-    bool forgetScheduled_ = false;
+    std::array<std::vector<xcb_atom_t>, 2> partAtoms_;  // the properties each part holds
+    WindowReader::TopLevels rootChildren_;              // as the root's events tell them
     std::set<int64_t> hiddenApplications_;
     std::map<int64_t, Identity> identities_;
     // The processes that have shown a client window, with their start times. Each is a running
     // application until it ends, also while it has no window: an application that closes its
     // last window and opens the next one has not quit in between.
     std::map<int64_t, uint64_t> applications_;
+    // The running applications as last listed; dropped whenever what the list is made of (the
+    // client list, the applications, their names) changes.
+    std::optional<std::vector<workspace::RunningApplication>> running_;
     xcb_window_t active_ = XCB_WINDOW_NONE;
     int64_t activePid_ = 0;  // stays with the last active application while none is
     std::vector<std::weak_ptr<X11Observer>> observers_;

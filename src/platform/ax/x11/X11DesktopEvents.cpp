@@ -37,8 +37,14 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
             if (const xcb_window_t client = ClientOf(e.window)) reconfigured_.insert(client);
             break;
         }
+        case XCB_CREATE_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+            if (e.parent == c_->Root()) rootChildren_.insert(e.window);
+            break;
+        }
         case XCB_DESTROY_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+            rootChildren_.erase(e.window);
             if (wmCheck_ && e.window == *wmCheck_) wmCheck_.reset();
             // The server hands a destroyed window's id to later windows, also of other
             // programs: the list is read again, and the id, if listed, taken as a new window.
@@ -47,6 +53,7 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
                 static_cast<int32_t>(event.full_sequence - it->second.listenedFrom) >= 0) {
                 it->second.destroyed = true;
                 it->second.naming.reset();
+                it->second.placement.reset();
                 destroyedSeen_ = true;
                 clientListChanged_ = true;
             }
@@ -54,8 +61,16 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
         }
         case XCB_REPARENT_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+            if (e.parent == c_->Root())
+                rootChildren_.insert(e.window);
+            else if (e.event == c_->Root())
+                rootChildren_.erase(e.window);
             if (tracked_.contains(e.window)) {
-                SetTopLevel(e.window, reader_.TopLevelOf(e.window));
+                const xcb_window_t topLevel = e.parent == c_->Root() ? e.window
+                                              : rootChildren_.contains(e.parent)
+                                                  ? e.parent
+                                                  : reader_.TopLevelOf(e.window, rootChildren_);
+                SetTopLevel(e.window, topLevel);
                 RefreshFrame(e.window);
             }
             break;
@@ -74,17 +89,20 @@ void Desktop::OnRootProperty(xcb_atom_t atom) {
     if (atom == e._NET_SUPPORTED) RefreshSupported();
     if (atom == e._NET_SUPPORTING_WM_CHECK) wmCheck_.reset();
     if (atom == e._NET_ACTIVE_WINDOW) {
-        // The window made active may be one the lists have just gained.
+        // The window made active may be one the lists have just gained; its question goes out
+        // with theirs.
+        const xcb_get_property_cookie_t active = reader_.AskActiveWindow();
         OnBatchEnd();
-        RefreshActive();
+        RefreshActive(reader_.TakeActiveWindow(active));
     }
 }
 
 void Desktop::OnBatchEnd() {
     ForgetReadings();
-    const std::unordered_set<xcb_window_t> reconfigured = std::move(reconfigured_);
+    const std::vector<xcb_window_t> reconfigured(reconfigured_.begin(), reconfigured_.end());
     reconfigured_.clear();
-    for (xcb_window_t window : reconfigured) RefreshFrame(window);
+    const std::vector<std::optional<FrameReading>> frames = reader_.ReadFrames(reconfigured);
+    for (size_t i = 0; i < reconfigured.size(); ++i) ApplyFrame(reconfigured[i], frames[i]);
     if (!clientListChanged_) return;
     clientListChanged_ = false;
     RefreshClientList();
@@ -105,7 +123,9 @@ void Desktop::OnClientProperty(xcb_window_t window, xcb_atom_t atom, bool delete
     if (atom == e._NET_WM_NAME || atom == XCB_ATOM_WM_NAME || atom == e._NET_WM_WINDOW_TYPE ||
         atom == XCB_ATOM_WM_TRANSIENT_FOR)
         it->second.naming.reset();
+    if (atom == e._NET_WM_ALLOWED_ACTIONS) it->second.placement.reset();
     if (atom == e._NET_WM_STATE) RefreshHidden(window);
+    if (atom == c_->GtkFrameExtents() && atom != XCB_ATOM_NONE) RefreshFrame(window);
     if (atom == e._NET_FRAME_EXTENTS) {
         RefreshFrame(window);
         const auto waiting = tracked_.find(window);
@@ -133,18 +153,23 @@ void Desktop::Track(const std::vector<xcb_window_t>& windows) {
     for (xcb_window_t window : windows) {
         const uint32_t listenedFrom =
             xcb_change_window_attributes(c_->Raw(), window, XCB_CW_EVENT_MASK, &mask).sequence;
-        asked.emplace_back(listenedFrom, reader_.AskNewWindow(window));
+        asked.emplace_back(listenedFrom, reader_.AskNewWindow(window, PartAtoms(Part::Naming),
+                                                              PartAtoms(Part::Placement)));
     }
     for (const auto& [listenedFrom, cookies] : asked) {
-        const std::optional<NewWindowReading> reading = reader_.TakeNewWindow(cookies);
+        std::optional<NewWindowReading> reading = reader_.TakeNewWindow(cookies, rootChildren_);
         if (!reading) continue;
         Tracked tracked;
         tracked.listenedFrom = listenedFrom;
-        tracked.frame = reading->frame;
+        tracked.frame = *reading->placement.frame;
         tracked.pid = reading->pid;
         tracked.topLevel = reading->topLevel;
-        tracked.netName = reading->netName;
-        tracked.hidden = Contains(reading->states, c_->Ewmh()->_NET_WM_STATE_HIDDEN);
+        tracked.netName = reading->naming.netName;
+        const auto states = reading->placement.properties.find(c_->Ewmh()->_NET_WM_STATE);
+        tracked.hidden = states != reading->placement.properties.end() &&
+                         Contains(states->second.Cardinals(), c_->Ewmh()->_NET_WM_STATE_HIDDEN);
+        tracked.naming = std::make_shared<const WindowParts>(std::move(reading->naming));
+        tracked.placement = std::make_shared<const WindowParts>(std::move(reading->placement));
         tracked_[cookies.window] = tracked;
         CountWindow(tracked, +1);
         SetTopLevel(cookies.window, tracked.topLevel);
@@ -154,7 +179,10 @@ void Desktop::Track(const std::vector<xcb_window_t>& windows) {
 void Desktop::CountWindow(const Tracked& tracked, int step) {
     WindowCount& count = windowCounts_[tracked.pid];
     // A process's first window may name it better than /proc did.
-    if (count.windows == 0) identities_.erase(tracked.pid);
+    if (count.windows == 0) {
+        identities_.erase(tracked.pid);
+        running_.reset();
+    }
     count.windows += step;
     if (tracked.hidden) count.hidden += step;
     if (count.windows == 0) windowCounts_.erase(tracked.pid);
@@ -201,6 +229,7 @@ void Desktop::RefreshClientList() {
     }
     destroyedSeen_ = false;
     clients_ = std::move(listed);
+    running_.reset();
     stackingStale_ = true;
     Track(fresh);
     std::vector<xcb_window_t> added;
@@ -258,7 +287,7 @@ void Desktop::HandOverPending() {
     const std::set<int64_t> pids = std::move(handOvers_);
     handOvers_.clear();
     std::vector<xcb_window_t> pending;
-    for (xcb_window_t window : Stacking()) {
+    for (xcb_window_t window : clients_) {
         const auto it = tracked_.find(window);
         if (it != tracked_.end() && pids.contains(it->second.pid) && !it->second.announced &&
             !it->second.awaitingExtents)
@@ -267,8 +296,7 @@ void Desktop::HandOverPending() {
     for (xcb_window_t window : pending) Announce(window);
 }
 
-void Desktop::RefreshActive() {
-    const xcb_window_t window = reader_.ActiveWindow();
+void Desktop::RefreshActive(xcb_window_t window) {
     if (window == active_) return;
     active_ = window;
     if (window == XCB_WINDOW_NONE) return;
@@ -289,11 +317,24 @@ void Desktop::RefreshActive() {
 }
 
 void Desktop::RefreshFrame(xcb_window_t window) {
-    const std::optional<FrameReading> frame = reader_.ReadFrame(window);
+    ApplyFrame(window, reader_.ReadFrame(window));
+}
+
+void Desktop::ApplyFrame(xcb_window_t window, const std::optional<FrameReading>& frame) {
     const auto it = tracked_.find(window);
-    if (!frame || it == tracked_.end()) return;
-    const FrameRect before = it->second.frame.frame;
-    it->second.frame = *frame;
+    if (it == tracked_.end()) return;
+    Tracked& t = it->second;
+    if (!frame) {
+        t.placement.reset();
+        return;
+    }
+    const FrameRect before = t.frame.frame;
+    t.frame = *frame;
+    if (t.placement) {
+        auto placement = std::make_shared<WindowParts>(*t.placement);
+        placement->frame = *frame;
+        t.placement = std::move(placement);
+    }
     const FrameRect& now = frame->frame;
     const int64_t pid = it->second.pid;
     // A window not yet announced has not been seen by anyone; its frame only settles.
@@ -314,16 +355,26 @@ void Desktop::RefreshFrame(xcb_window_t window) {
 }
 
 void Desktop::RefreshHidden(xcb_window_t window) {
-    bool gone = false;
-    const auto states = reader_.Atoms(window, c_->Ewmh()->_NET_WM_STATE, gone);
+    const xcb_atom_t atom = c_->Ewmh()->_NET_WM_STATE;
+    const Property states = reader_.Read(window, atom, 1u << 16);
     const auto it = tracked_.find(window);
-    if (gone || it == tracked_.end()) return;
-    const bool hidden = Contains(states, c_->Ewmh()->_NET_WM_STATE_HIDDEN);
-    if (hidden == it->second.hidden) return;
-    CountWindow(it->second, -1);
-    it->second.hidden = hidden;
-    CountWindow(it->second, +1);
-    const int64_t pid = it->second.pid;
+    if (it == tracked_.end()) return;
+    Tracked& t = it->second;
+    if (states.gone) {
+        t.placement.reset();
+        return;
+    }
+    if (t.placement) {
+        auto placement = std::make_shared<WindowParts>(*t.placement);
+        placement->properties[atom] = states;
+        t.placement = std::move(placement);
+    }
+    const bool hidden = Contains(states.Cardinals(), c_->Ewmh()->_NET_WM_STATE_HIDDEN);
+    if (hidden == t.hidden) return;
+    CountWindow(t, -1);
+    t.hidden = hidden;
+    CountWindow(t, +1);
+    const int64_t pid = t.pid;
     NotifyObservers(pid, WindowElement(window),
                     hidden ? "AXWindowMiniaturized" : "AXWindowDeminiaturized");
     RefreshApplicationHidden(pid);

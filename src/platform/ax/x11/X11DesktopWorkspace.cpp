@@ -12,18 +12,10 @@ namespace platform::x11 {
 using ax::Element;
 using ax::ElementRef;
 
-// The applications with windows in the client list, then those that have had a window and
-// still run; and this program, with or without a window of its own.
+// The applications with windows in the client list (in the order the manager took their first
+// windows on), then those that have had a window and still run; and this program, with or
+// without a window of its own.
 std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
-    std::vector<int64_t> pids;
-    std::unordered_set<int64_t> listed;
-    const auto add = [&](int64_t pid) {
-        if (pid > 0 && listed.insert(pid).second) pids.push_back(pid);
-    };
-    // What the event stream has told: the windows' processes are known without asking.
-    for (xcb_window_t window : Stacking()) {
-        if (const auto it = tracked_.find(window); it != tracked_.end()) add(it->second.pid);
-    }
     // A process that ended after its last window closed is noticed here; its end is told on
     // the next turn of the loop, outside the caller's own work.
     if (const size_t ended = ForgetEnded()) {
@@ -31,12 +23,23 @@ std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
             for (size_t i = 0; i < ended; ++i) NotifyWorkspace(workspace::kDidTerminateApplication);
         });
     }
+    if (running_) return *running_;
+    std::vector<int64_t> pids;
+    std::unordered_set<int64_t> listed;
+    const auto add = [&](int64_t pid) {
+        if (pid > 0 && listed.insert(pid).second) pids.push_back(pid);
+    };
+    // What the event stream has told: the windows' processes are known without asking.
+    for (xcb_window_t window : clients_) {
+        if (const auto it = tracked_.find(window); it != tracked_.end()) add(it->second.pid);
+    }
     for (const auto& [pid, start] : applications_) add(pid);
     add(getpid());
 
     std::vector<workspace::RunningApplication> applications;
     applications.reserve(pids.size());
     for (int64_t pid : pids) applications.push_back(ApplicationOf(pid));
+    running_ = applications;
     return applications;
 }
 
@@ -87,12 +90,13 @@ Desktop::Identity Desktop::IdentityOf(int64_t pid) {
     if (windows.empty()) return pid == getpid() ? identities_[pid] = identity : identity;
 
     const xcb_window_t window = windows.front();
+    const WindowReader::ApplicationHints hints = reader_.ReadApplicationHints(window);
     WindowIdentity said;
-    said.applicationId = reader_.Read(window, c_->GtkApplicationId(), 1024).bytes;
-    said.desktopFile = reader_.Read(window, c_->KdeDesktopFile(), 1024).bytes;
-    if (const std::optional<WindowClass> wmClass = reader_.Class(window)) {
-        said.classInstance = wmClass->instance;
-        said.className = wmClass->className;
+    said.applicationId = hints.applicationId;
+    said.desktopFile = hints.desktopFile;
+    if (hints.wmClass) {
+        said.classInstance = hints.wmClass->instance;
+        said.className = hints.wmClass->className;
     }
     if (const std::optional<DesktopEntry> entry = entries_.Find(said)) {
         identity.bundleId = entry->id;
@@ -117,6 +121,7 @@ bool Desktop::Remember(int64_t pid) {
     // A process that reuses the id of one that ended is another application.
     identities_.erase(pid);
     applications_[pid] = start;
+    running_.reset();
     return true;
 }
 
@@ -131,6 +136,7 @@ size_t Desktop::ForgetEnded() {
         identities_.erase(pid);
         hiddenApplications_.erase(pid);
         it = applications_.erase(it);
+        running_.reset();
         ++ended;
     }
     return ended;

@@ -50,7 +50,7 @@ Property WindowReader::Take(xcb_get_property_cookie_t cookie) {
     xcb_generic_error_t* error = nullptr;
     XPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c_.Raw(), cookie, &error));
     XPtr<xcb_generic_error_t> ownedError(error);
-    c_.ScheduleDrain();
+    c_.TakeQueued();
     Property property;
     if (!reply) {
         property.gone = true;
@@ -77,7 +77,7 @@ std::optional<bool> WindowReader::Viewable(xcb_window_t window) {
     XPtr<xcb_get_window_attributes_reply_t> reply(
         xcb_get_window_attributes_reply(c_.Raw(), cookie, &error));
     XPtr<xcb_generic_error_t> ownedError(error);
-    c_.ScheduleDrain();
+    c_.TakeQueued();
     if (!reply) return std::nullopt;
     return reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
@@ -156,29 +156,49 @@ std::optional<FrameReading> WindowReader::TakeFrame(const FrameCookies& cookies)
 
 WindowParts WindowReader::ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms,
                                     bool withTitle, bool withFrame) {
-    xcb_connection_t* raw = c_.Raw();
-    const auto attributesCookie = xcb_get_window_attributes(raw, window);
-    std::optional<FrameCookies> frameCookies;
-    if (withFrame) frameCookies = AskFrame(window);
-    std::optional<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> titleCookies;
-    if (withTitle)
-        titleCookies.emplace(Ask(window, c_.Ewmh()->_NET_WM_NAME, 1u << 20),
-                             Ask(window, XCB_ATOM_WM_NAME, 1u << 20));
-    std::vector<xcb_get_property_cookie_t> cookies;
-    for (xcb_atom_t atom : atoms) cookies.push_back(Ask(window, atom, 1u << 16));
+    return TakeParts(AskParts(window, atoms, withTitle, withFrame));
+}
 
+WindowReader::PartsCookies WindowReader::AskParts(xcb_window_t window,
+                                                  const std::vector<xcb_atom_t>& atoms,
+                                                  bool withTitle, bool withFrame) {
+    PartsCookies cookies;
+    cookies.window = window;
+    cookies.attributes = xcb_get_window_attributes(c_.Raw(), window);
+    if (withFrame) cookies.frame = AskFrame(window);
+    if (withTitle)
+        cookies.title.emplace(Ask(window, c_.Ewmh()->_NET_WM_NAME, 1u << 20),
+                              Ask(window, XCB_ATOM_WM_NAME, 1u << 20));
+    for (xcb_atom_t atom : atoms)
+        cookies.properties.emplace_back(atom, Ask(window, atom, 1u << 16));
+    return cookies;
+}
+
+WindowParts WindowReader::TakeParts(const PartsCookies& cookies) {
     WindowParts parts;
     XPtr<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(raw, attributesCookie, nullptr));
+        xcb_get_window_attributes_reply(c_.Raw(), cookies.attributes, nullptr));
     parts.exists = attributes != nullptr;
-    if (frameCookies) parts.frame = TakeFrame(*frameCookies);
-    if (titleCookies) {
-        const Property net = Take(titleCookies->first);
-        const Property legacy = Take(titleCookies->second);
+    if (cookies.frame) parts.frame = TakeFrame(*cookies.frame);
+    if (cookies.title) {
+        const Property net = Take(cookies.title->first);
+        const Property legacy = Take(cookies.title->second);
         parts.title = TitleFrom(net, legacy);
+        parts.netName = net.present;
     }
-    for (size_t i = 0; i < atoms.size(); ++i) parts.properties[atoms[i]] = Take(cookies[i]);
+    for (const auto& [atom, cookie] : cookies.properties) parts.properties[atom] = Take(cookie);
     return parts;
+}
+
+std::vector<std::optional<FrameReading>> WindowReader::ReadFrames(
+    const std::vector<xcb_window_t>& windows) {
+    std::vector<FrameCookies> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t window : windows) cookies.push_back(AskFrame(window));
+    std::vector<std::optional<FrameReading>> frames;
+    frames.reserve(windows.size());
+    for (const FrameCookies& frame : cookies) frames.push_back(TakeFrame(frame));
+    return frames;
 }
 
 WindowReader::PidCookies WindowReader::AskPid(xcb_window_t window) {
@@ -197,7 +217,7 @@ int64_t WindowReader::TakePid(const PidCookies& cookies) {
     if (cookies.resource) {
         XPtr<xcb_res_query_client_ids_reply_t> reply(
             xcb_res_query_client_ids_reply(c_.Raw(), *cookies.resource, nullptr));
-        c_.ScheduleDrain();
+        c_.TakeQueued();
         auto it = reply ? xcb_res_query_client_ids_ids_iterator(reply.get())
                         : xcb_res_client_id_value_iterator_t{};
         for (; pid == 0 && it.rem > 0; xcb_res_client_id_value_next(&it)) {
@@ -219,7 +239,21 @@ int64_t WindowReader::ProcessId(xcb_window_t window) {
 }
 
 std::optional<WindowClass> WindowReader::Class(xcb_window_t window) {
-    const Property property = Read(window, XCB_ATOM_WM_CLASS, 4096);
+    return ClassFrom(Read(window, XCB_ATOM_WM_CLASS, 4096));
+}
+
+WindowReader::ApplicationHints WindowReader::ReadApplicationHints(xcb_window_t window) {
+    const auto applicationId = Ask(window, c_.GtkApplicationId(), 1024);
+    const auto desktopFile = Ask(window, c_.KdeDesktopFile(), 1024);
+    const auto wmClass = Ask(window, XCB_ATOM_WM_CLASS, 4096);
+    ApplicationHints hints;
+    hints.applicationId = Take(applicationId).bytes;
+    hints.desktopFile = Take(desktopFile).bytes;
+    hints.wmClass = ClassFrom(Take(wmClass));
+    return hints;
+}
+
+std::optional<WindowClass> WindowReader::ClassFrom(const Property& property) {
     if (!property.present || property.format != 8) return std::nullopt;
     const std::string& bytes = property.bytes;
     const size_t split = bytes.find('\0');
@@ -258,7 +292,15 @@ std::vector<xcb_atom_t> WindowReader::Atoms(xcb_window_t window, xcb_atom_t prop
 }
 
 xcb_window_t WindowReader::ActiveWindow() {
-    const std::vector<uint32_t> ids = Read(c_.Root(), c_.Ewmh()->_NET_ACTIVE_WINDOW, 4).Cardinals();
+    return TakeActiveWindow(AskActiveWindow());
+}
+
+xcb_get_property_cookie_t WindowReader::AskActiveWindow() {
+    return Ask(c_.Root(), c_.Ewmh()->_NET_ACTIVE_WINDOW, 4);
+}
+
+xcb_window_t WindowReader::TakeActiveWindow(xcb_get_property_cookie_t cookie) {
+    const std::vector<uint32_t> ids = Take(cookie).Cardinals();
     return ids.empty() ? xcb_window_t{XCB_WINDOW_NONE} : ids[0];
 }
 
@@ -271,51 +313,62 @@ xcb_window_t WindowReader::WindowManagerCheck() {
     return !self.empty() && self[0] == root[0] ? root[0] : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-xcb_window_t WindowReader::TopLevelOf(xcb_window_t window) {
-    return TakeTopLevel(window, xcb_query_tree(c_.Raw(), window));
+xcb_window_t WindowReader::TopLevelOf(xcb_window_t window, const TopLevels& topLevels) {
+    return TakeTopLevel(window, xcb_query_tree(c_.Raw(), window), topLevels);
 }
 
-xcb_window_t WindowReader::TakeTopLevel(xcb_window_t window, xcb_query_tree_cookie_t cookie) {
+WindowReader::TopLevels WindowReader::RootChildren() {
+    auto cookie = xcb_query_tree(c_.Raw(), c_.Root());
+    XPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_.Raw(), cookie, nullptr));
+    c_.TakeQueued();
+    if (!tree) return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return TopLevels(children, children + xcb_query_tree_children_length(tree.get()));
+}
+
+xcb_window_t WindowReader::TakeTopLevel(xcb_window_t window, xcb_query_tree_cookie_t cookie,
+                                        const TopLevels& topLevels) {
     xcb_window_t current = window;
     for (int depth = 0; depth < 16; ++depth) {
         XPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_.Raw(), cookie, nullptr));
-        c_.ScheduleDrain();
+        c_.TakeQueued();
         if (!tree) return XCB_WINDOW_NONE;
         if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return current;
+        if (topLevels.contains(tree->parent)) return tree->parent;
         current = tree->parent;
         cookie = xcb_query_tree(c_.Raw(), current);
     }
     return current;
 }
 
-WindowReader::NewWindowCookies WindowReader::AskNewWindow(xcb_window_t window) {
+WindowReader::NewWindowCookies WindowReader::AskNewWindow(
+    xcb_window_t window, const std::vector<xcb_atom_t>& namingAtoms,
+    const std::vector<xcb_atom_t>& placementAtoms) {
     NewWindowCookies cookies;
     cookies.window = window;
-    cookies.frame = AskFrame(window);
+    cookies.naming = AskParts(window, namingAtoms, true, false);
+    cookies.placement = AskParts(window, placementAtoms, false, true);
     cookies.pid = AskPid(window);
     cookies.tree = xcb_query_tree(c_.Raw(), window);
-    cookies.netName = Ask(window, c_.Ewmh()->_NET_WM_NAME, 4);
-    cookies.states = Ask(window, c_.Ewmh()->_NET_WM_STATE, 1u << 16);
     return cookies;
 }
 
-std::optional<NewWindowReading> WindowReader::TakeNewWindow(const NewWindowCookies& cookies) {
+std::optional<NewWindowReading> WindowReader::TakeNewWindow(const NewWindowCookies& cookies,
+                                                            const TopLevels& topLevels) {
     NewWindowReading reading;
-    const std::optional<FrameReading> frame = TakeFrame(cookies.frame);
+    reading.naming = TakeParts(cookies.naming);
+    reading.placement = TakeParts(cookies.placement);
     reading.pid = TakePid(cookies.pid);
-    reading.topLevel = TakeTopLevel(cookies.window, cookies.tree);
-    reading.netName = Take(cookies.netName).present;
-    const Property states = Take(cookies.states);
-    if (!frame || states.gone) return std::nullopt;
-    reading.frame = *frame;
-    reading.states = states.Cardinals();
+    reading.topLevel = TakeTopLevel(cookies.window, cookies.tree, topLevels);
+    if (!reading.placement.exists || !reading.placement.frame || !reading.naming.title)
+        return std::nullopt;
     return reading;
 }
 
 bool WindowReader::Pointer(int64_t& x, int64_t& y) {
     auto cookie = xcb_query_pointer(c_.Raw(), c_.Root());
     XPtr<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(c_.Raw(), cookie, nullptr));
-    c_.ScheduleDrain();
+    c_.TakeQueued();
     if (!reply) return false;
     x = reply->root_x;
     y = reply->root_y;

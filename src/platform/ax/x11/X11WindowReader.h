@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/ax/x11/X11Connection.h"
@@ -51,17 +53,18 @@ inline bool Contains(const std::vector<uint32_t>& atoms, xcb_atom_t atom) {
 struct WindowParts {
     bool exists = false;
     std::optional<std::string> title;
+    bool netName = false;  // with the title: it came from _NET_WM_NAME
     std::optional<FrameReading> frame;
     std::map<xcb_atom_t, Property> properties;
 };
 
-// What the desktop first needs of a window it begins to track.
+// What the desktop first needs of a window it begins to track: who owns it, what holds it, and
+// both parts of its reading (what names it, where it stands).
 struct NewWindowReading {
-    FrameReading frame;
     int64_t pid = 0;  // as ProcessId tells it
     xcb_window_t topLevel = XCB_WINDOW_NONE;
-    bool netName = false;          // it has _NET_WM_NAME
-    std::vector<uint32_t> states;  // its _NET_WM_STATE
+    WindowParts naming;     // with its title
+    WindowParts placement;  // with its frame
 };
 
 struct WindowClass {
@@ -83,14 +86,23 @@ public:
         xcb_get_property_cookie_t claimed;
         xcb_get_property_cookie_t machine;
     };
+    struct PartsCookies {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        xcb_get_window_attributes_cookie_t attributes;
+        std::optional<FrameCookies> frame;
+        std::optional<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> title;
+        std::vector<std::pair<xcb_atom_t, xcb_get_property_cookie_t>> properties;
+    };
     struct NewWindowCookies {
         xcb_window_t window = XCB_WINDOW_NONE;
-        FrameCookies frame;
+        PartsCookies naming;
+        PartsCookies placement;
         PidCookies pid;
         xcb_query_tree_cookie_t tree;
-        xcb_get_property_cookie_t netName;
-        xcb_get_property_cookie_t states;
     };
+    // The windows known to be children of the root (the window manager's frames and the
+    // unmanaged windows): the walk up from a client stops at one without asking further.
+    using TopLevels = std::unordered_set<xcb_window_t>;
 
     explicit WindowReader(Connection& connection) : c_(connection) {}
 
@@ -106,6 +118,11 @@ public:
     // first reply is awaited.
     WindowParts ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms, bool withTitle,
                           bool withFrame);
+    PartsCookies AskParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms, bool withTitle,
+                          bool withFrame);
+    WindowParts TakeParts(const PartsCookies& cookies);
+    // Several windows' frames: all requests first, then the answers, in the same order.
+    std::vector<std::optional<FrameReading>> ReadFrames(const std::vector<xcb_window_t>& windows);
     // The window manager's decoration sizes around the client (left, right, top, bottom).
     std::vector<uint32_t> FrameExtents(xcb_window_t window);
     std::vector<uint32_t> ClientSideShadows(xcb_window_t window);
@@ -114,12 +131,21 @@ public:
     // which counts only when the window comes from this host. 0 when unknown.
     int64_t ProcessId(xcb_window_t window);
     std::optional<WindowClass> Class(xcb_window_t window);
+    // What a window says of the application it belongs to, read together.
+    struct ApplicationHints {
+        std::string applicationId;  // _GTK_APPLICATION_ID
+        std::string desktopFile;    // _KDE_NET_WM_DESKTOP_FILE
+        std::optional<WindowClass> wmClass;
+    };
+    ApplicationHints ReadApplicationHints(xcb_window_t window);
 
     // The reading of a new window in two halves, so that the requests for many windows go out
     // together before the first reply is awaited: Ask sends them, Take (in the same order)
     // waits for the answers; none when the window is gone.
-    NewWindowCookies AskNewWindow(xcb_window_t window);
-    std::optional<NewWindowReading> TakeNewWindow(const NewWindowCookies& cookies);
+    NewWindowCookies AskNewWindow(xcb_window_t window, const std::vector<xcb_atom_t>& namingAtoms,
+                                  const std::vector<xcb_atom_t>& placementAtoms);
+    std::optional<NewWindowReading> TakeNewWindow(const NewWindowCookies& cookies,
+                                                  const TopLevels& topLevels);
 
     // Client windows bottom to top, from the window manager's stacking list.
     std::vector<xcb_window_t> ClientStacking();
@@ -131,7 +157,11 @@ public:
     // The running EWMH window manager's check window; none when no manager runs.
     xcb_window_t WindowManagerCheck();
     // The child of the root that holds the window (the window manager's frame, or itself).
-    xcb_window_t TopLevelOf(xcb_window_t window);
+    xcb_window_t TopLevelOf(xcb_window_t window, const TopLevels& topLevels);
+    // The root's children as they stand.
+    TopLevels RootChildren();
+    xcb_get_property_cookie_t AskActiveWindow();
+    xcb_window_t TakeActiveWindow(xcb_get_property_cookie_t cookie);
     bool Pointer(int64_t& x, int64_t& y);
 
 private:
@@ -139,8 +169,10 @@ private:
     std::optional<FrameReading> TakeFrame(const FrameCookies& cookies);
     PidCookies AskPid(xcb_window_t window);
     int64_t TakePid(const PidCookies& cookies);
-    xcb_window_t TakeTopLevel(xcb_window_t window, xcb_query_tree_cookie_t cookie);
+    xcb_window_t TakeTopLevel(xcb_window_t window, xcb_query_tree_cookie_t cookie,
+                              const TopLevels& topLevels);
     std::optional<std::string> TitleFrom(const Property& net, const Property& legacy);
+    static std::optional<WindowClass> ClassFrom(const Property& property);
     xcb_get_property_cookie_t Ask(xcb_window_t window, xcb_atom_t atom, uint32_t maxBytes);
     Property Take(xcb_get_property_cookie_t cookie);
     std::vector<xcb_window_t> WindowList(xcb_atom_t atom);
