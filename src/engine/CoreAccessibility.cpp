@@ -30,17 +30,14 @@ bool EnsurePermission() {
     return false;
 }
 
-std::vector<int64_t> ProcessIdsOf(
-    const std::vector<platform::workspace::RunningApplication>& apps) {
-    std::vector<int64_t> ids;
-    for (const auto& app : apps) ids.push_back(app.processIdentifier);
+std::vector<int64_t> Sorted(std::vector<int64_t> ids) {
+    std::sort(ids.begin(), ids.end());
     return ids;
 }
 
-void DropEndedProcesses(const std::vector<int64_t>& running) {
-    const std::unordered_set<int64_t> alive(running.begin(), running.end());
+void DropEndedProcesses(const std::vector<int64_t>& alive) {
     std::erase_if(xStaticObservers, [&](const AppObserverRef& observer) {
-        return !alive.contains(observer->OriginalProcessID);
+        return !std::binary_search(alive.begin(), alive.end(), observer->OriginalProcessID);
     });
 }
 
@@ -128,19 +125,27 @@ ElementRef FocusedApplicationElement() {
 void Update() {
     if (!EnsurePermission()) return;
     const ElementRef focused = FocusedApplicationElement();
-    const auto running = platform::workspace::Current().RunningApplications();
-    DropEndedProcesses(ProcessIdsOf(running));
-    std::unordered_set<int64_t> observed;
+    platform::workspace::Service& workspace = platform::workspace::Current();
+    // The running processes first; the whole entry only of those not yet observed.
+    const std::vector<int64_t> running = workspace.RunningProcessIds();
+    DropEndedProcesses(Sorted(running));
+    std::vector<int64_t> observed;
+    observed.reserve(xStaticObservers.size());
     for (const AppObserverRef& observer : xStaticObservers)
-        observed.insert(observer->OriginalProcessID);
+        observed.push_back(observer->OriginalProcessID);
+    std::sort(observed.begin(), observed.end());
+    std::unordered_set<int64_t> added;
     platform::ax::Service& service = platform::ax::Current();
-    for (const auto& app : running) {
-        if (!observed.insert(app.processIdentifier).second) continue;
-        const bool isFocused = focused && focused->ProcessID() == app.processIdentifier;
-        const ElementRef element =
-            isFocused ? focused : service.ApplicationElement(app.processIdentifier);
+    for (const int64_t pid : running) {
+        if (std::binary_search(observed.begin(), observed.end(), pid) || !added.insert(pid).second)
+            continue;
+        const std::optional<platform::workspace::RunningApplication> app =
+            workspace.RunningApplicationOf(pid);
+        if (!app) continue;
+        const bool isFocused = focused && focused->ProcessID() == pid;
+        const ElementRef element = isFocused ? focused : service.ApplicationElement(pid);
         if (!element) continue;
-        const ProcessInfoRef info = InfoOf(app);
+        const ProcessInfoRef info = InfoOf(*app);
         const AppObserverRef observer = MakeObserver(info, element);
         if (!observer) continue;
         xStaticObservers.push_back(observer);

@@ -8,4 +8,11 @@ std::optional<RunningApplication> Service::RunningApplicationOf(int64_t processI
     return std::nullopt;
 }
 
+std::vector<int64_t> Service::RunningProcessIds() {
+    std::vector<int64_t> ids;
+    for (const RunningApplication& application : RunningApplications())
+        ids.push_back(application.processIdentifier);
+    return ids;
+}
+
 }  // namespace platform::workspace

@@ -39,6 +39,8 @@ public:
     // The one running application of a process, as RunningApplications lists it; none when
     // the process is not one. Cheaper than the whole list where a backend can tell one alone.
     virtual std::optional<RunningApplication> RunningApplicationOf(int64_t processId);
+    // The process ids of RunningApplications, in its order, without the rest of each entry.
+    virtual std::vector<int64_t> RunningProcessIds();
     // Registers a handler for one notification name; it is called on the main thread once for
     // each such notification, for the life of the service.
     virtual void AddObserver(const std::string& name, Handler handler) = 0;

@@ -92,8 +92,10 @@ void Connection::ProcessBatch() {
         batch.push_back(std::move(queued_.front()));
         queued_.pop_front();
     }
-    while (batch.size() < kBatchLimit) {
-        xcb_generic_event_t* event = xcb_poll_for_event(conn_);
+    // The socket is read once: what arrives later wakes the socket notifier again.
+    for (bool read = false; batch.size() < kBatchLimit; read = true) {
+        xcb_generic_event_t* event =
+            read ? xcb_poll_for_queued_event(conn_) : xcb_poll_for_event(conn_);
         if (event == nullptr) break;
         batch.emplace_back(event);
     }

@@ -57,6 +57,9 @@ public:
     // Workspace.
     std::vector<workspace::RunningApplication> RunningApplications() override;
     std::optional<workspace::RunningApplication> RunningApplicationOf(int64_t pid) override;
+    std::vector<int64_t> RunningProcessIds() override;
+    // The running applications, made when what they are made of has changed.
+    const std::vector<workspace::RunningApplication>& Listed();
     void AddObserver(const std::string& name, Handler handler) override;
 
     // Window list.
@@ -77,7 +80,14 @@ private:
     struct Tracked {
         int64_t pid = 0;
         xcb_window_t topLevel = XCB_WINDOW_NONE;
+        xcb_window_t parent = XCB_WINDOW_NONE;
+        ApplicationHints hints;  // as read when it was first seen
         FrameReading frame;
+        // Where its parent's origin lies on the root: with it and the configure events of the
+        // client and its frame, its frame is known without asking the server.
+        int64_t parentX = 0, parentY = 0;
+        // A gravity move (which tells no geometry) or a reparenting: read its frame anew.
+        bool frameUnsure = false;
         bool hidden = false;
         bool netName = false;  // has _NET_WM_NAME: its WM_NAME is not the title
         // Its creation waits for the window manager's frame extents, so that the first
@@ -152,7 +162,7 @@ private:
     // desktop (launched).
     bool Remember(int64_t pid);
     // Forgets the applications without windows whose process has ended; how many.
-    size_t ForgetEnded();
+    size_t ForgetEnded(bool oncePerTurn = false);
     std::optional<windowlist::WindowInfo> Describe(xcb_window_t window);
 
     void OnEvent(const xcb_generic_event_t& event);
@@ -169,6 +179,8 @@ private:
     void RefreshActive(xcb_window_t window);
     void RefreshFrame(xcb_window_t window);
     void ApplyFrame(xcb_window_t window, const std::optional<FrameReading>& frame);
+    void OnConfigure(const xcb_configure_notify_event_t& event, uint32_t sequence);
+    bool FrameFollowsEvents(const Tracked& tracked) const;
     void RefreshHidden(xcb_window_t window);
     bool AllHidden(int64_t pid) const;
     void RefreshApplicationHidden(int64_t pid);
@@ -218,6 +230,7 @@ private:
     // The running applications as last listed; dropped whenever what the list is made of (the
     // client list, the applications, their names) changes.
     std::optional<std::vector<workspace::RunningApplication>> running_;
+    bool endedChecked_ = false;  // in this turn of the event loop
     xcb_window_t active_ = XCB_WINDOW_NONE;
     int64_t activePid_ = 0;  // stays with the last active application while none is
     std::vector<std::weak_ptr<X11Observer>> observers_;

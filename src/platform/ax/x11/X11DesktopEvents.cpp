@@ -32,9 +32,21 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
             break;
         }
         case XCB_CONFIGURE_NOTIFY: {
-            // The client and its frame tell one move each: read once, at the end of the batch.
+            // A window manager's own (sent) configure events only repeat what the real ones
+            // tell; they still say that the window moved.
             const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-            if (const xcb_window_t client = ClientOf(e.window)) reconfigured_.insert(client);
+            const xcb_window_t client = ClientOf(e.window);
+            if (client == XCB_WINDOW_NONE) break;
+            reconfigured_.insert(client);
+            if ((event.response_type & 0x80) == 0) OnConfigure(e, event.full_sequence);
+            break;
+        }
+        case XCB_GRAVITY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_gravity_notify_event_t&>(event);
+            const auto it = tracked_.find(e.window);
+            if (it == tracked_.end()) break;
+            it->second.frameUnsure = true;
+            reconfigured_.insert(e.window);
             break;
         }
         case XCB_CREATE_NOTIFY: {
@@ -65,7 +77,8 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
                 rootChildren_.insert(e.window);
             else if (e.event == c_->Root())
                 rootChildren_.erase(e.window);
-            if (tracked_.contains(e.window)) {
+            if (const auto it = tracked_.find(e.window); it != tracked_.end()) {
+                it->second.parent = e.parent;
                 const xcb_window_t topLevel = e.parent == c_->Root() ? e.window
                                               : rootChildren_.contains(e.parent)
                                                   ? e.parent
@@ -99,13 +112,57 @@ void Desktop::OnRootProperty(xcb_atom_t atom) {
 
 void Desktop::OnBatchEnd() {
     ForgetReadings();
-    const std::vector<xcb_window_t> reconfigured(reconfigured_.begin(), reconfigured_.end());
+    // The frames the configure events told are known; the others are read, together.
+    std::vector<std::pair<xcb_window_t, FrameReading>> told;
+    std::vector<xcb_window_t> unknown;
+    for (xcb_window_t window : reconfigured_) {
+        const auto it = tracked_.find(window);
+        if (it != tracked_.end() && FrameFollowsEvents(it->second)) {
+            FrameReading frame = it->second.frame;
+            frame.Compute();
+            told.emplace_back(window, frame);
+        } else {
+            unknown.push_back(window);
+        }
+    }
     reconfigured_.clear();
-    const std::vector<std::optional<FrameReading>> frames = reader_.ReadFrames(reconfigured);
-    for (size_t i = 0; i < reconfigured.size(); ++i) ApplyFrame(reconfigured[i], frames[i]);
+    const std::vector<std::optional<FrameReading>> frames = reader_.ReadFrames(unknown);
+    for (size_t i = 0; i < unknown.size(); ++i) ApplyFrame(unknown[i], frames[i]);
+    for (const auto& [window, frame] : told) ApplyFrame(window, frame);
     if (!clientListChanged_) return;
     clientListChanged_ = false;
     RefreshClientList();
+}
+
+// A client's frame follows from the configure events when the window manager's frame (or the
+// root) holds it directly: the client's events tell where it stands in its parent, the frame's
+// where the parent stands on the root.
+bool Desktop::FrameFollowsEvents(const Tracked& tracked) const {
+    return !tracked.frameUnsure && tracked.parent != XCB_WINDOW_NONE &&
+           (tracked.parent == c_->Root() || tracked.parent == tracked.topLevel);
+}
+
+void Desktop::OnConfigure(const xcb_configure_notify_event_t& e, uint32_t sequence) {
+    const auto it = tracked_.find(ClientOf(e.window));
+    if (it == tracked_.end()) return;
+    Tracked& t = it->second;
+    // What happened before the last reading of the frame is in that reading already.
+    if (static_cast<int32_t>(sequence - t.frame.sequence) < 0) return;
+    ClientGeometry& client = t.frame.client;
+    if (e.window == it->first) {
+        client.x = e.x;
+        client.y = e.y;
+        client.width = e.width;
+        client.height = e.height;
+        client.border = e.border_width;
+    } else if (e.window == t.topLevel && t.parent == t.topLevel) {
+        t.parentX = int64_t{e.x} + e.border_width;
+        t.parentY = int64_t{e.y} + e.border_width;
+    } else {
+        return;
+    }
+    client.rootX = t.parentX + client.x + client.border;
+    client.rootY = t.parentY + client.y + client.border;
 }
 
 const std::vector<xcb_window_t>& Desktop::Stacking() {
@@ -162,8 +219,14 @@ void Desktop::Track(const std::vector<xcb_window_t>& windows) {
         Tracked tracked;
         tracked.listenedFrom = listenedFrom;
         tracked.frame = *reading->placement.frame;
+        tracked.parentX =
+            tracked.frame.client.rootX - tracked.frame.client.x - tracked.frame.client.border;
+        tracked.parentY =
+            tracked.frame.client.rootY - tracked.frame.client.y - tracked.frame.client.border;
         tracked.pid = reading->pid;
         tracked.topLevel = reading->topLevel;
+        tracked.parent = reading->parent;
+        tracked.hints = std::move(reading->hints);
         tracked.netName = reading->naming.netName;
         const auto states = reading->placement.properties.find(c_->Ewmh()->_NET_WM_STATE);
         tracked.hidden = states != reading->placement.properties.end() &&
@@ -330,6 +393,9 @@ void Desktop::ApplyFrame(xcb_window_t window, const std::optional<FrameReading>&
     }
     const FrameRect before = t.frame.frame;
     t.frame = *frame;
+    t.frameUnsure = false;
+    t.parentX = frame->client.rootX - frame->client.x - frame->client.border;
+    t.parentY = frame->client.rootY - frame->client.y - frame->client.border;
     if (t.placement) {
         auto placement = std::make_shared<WindowParts>(*t.placement);
         placement->frame = *frame;

@@ -16,9 +16,22 @@ using ax::ElementRef;
 // windows on), then those that have had a window and still run; and this program, with or
 // without a window of its own.
 std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
+    return Listed();
+}
+
+std::vector<int64_t> Desktop::RunningProcessIds() {
+    const std::vector<workspace::RunningApplication>& listed = Listed();
+    std::vector<int64_t> ids;
+    ids.reserve(listed.size());
+    for (const workspace::RunningApplication& application : listed)
+        ids.push_back(application.processIdentifier);
+    return ids;
+}
+
+const std::vector<workspace::RunningApplication>& Desktop::Listed() {
     // A process that ended after its last window closed is noticed here; its end is told on
     // the next turn of the loop, outside the caller's own work.
-    if (const size_t ended = ForgetEnded()) {
+    if (const size_t ended = ForgetEnded(true)) {
         QTimer::singleShot(0, c_.get(), [this, ended] {
             for (size_t i = 0; i < ended; ++i) NotifyWorkspace(workspace::kDidTerminateApplication);
         });
@@ -39,8 +52,8 @@ std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
     std::vector<workspace::RunningApplication> applications;
     applications.reserve(pids.size());
     for (int64_t pid : pids) applications.push_back(ApplicationOf(pid));
-    running_ = applications;
-    return applications;
+    running_ = std::move(applications);
+    return *running_;
 }
 
 // One process alone, as the list above would have it, without going through every other.
@@ -85,12 +98,15 @@ Desktop::Identity Desktop::IdentityOf(int64_t pid) {
         return cached->second;
     std::vector<xcb_window_t> windows = WindowsOf(pid);
     Identity identity{"", Process(pid).Name(), Process(pid).ExecutablePath()};
-    // Until a process shows a window, only /proc names it, and that is kept only for this
-    // process, whose id no other can take: its first window may say more.
-    if (windows.empty()) return pid == getpid() ? identities_[pid] = identity : identity;
+    // Until a process shows a window, only /proc names it; that is kept only for this process
+    // and the known applications, whose end is noticed (no other process can have taken their
+    // id unseen). Their first window may say more.
+    if (windows.empty())
+        return pid == getpid() || applications_.contains(pid) ? identities_[pid] = identity
+                                                              : identity;
 
     const xcb_window_t window = windows.front();
-    const WindowReader::ApplicationHints hints = reader_.ReadApplicationHints(window);
+    const ApplicationHints& hints = tracked_.at(window).hints;
     WindowIdentity said;
     said.applicationId = hints.applicationId;
     said.desktopFile = hints.desktopFile;
@@ -125,7 +141,11 @@ bool Desktop::Remember(int64_t pid) {
     return true;
 }
 
-size_t Desktop::ForgetEnded() {
+size_t Desktop::ForgetEnded(bool oncePerTurn) {
+    // The application list, asked for several times in one turn of the event loop, asks the
+    // processes once.
+    if (oncePerTurn && endedChecked_) return 0;
+    endedChecked_ = true;
     size_t ended = 0;
     for (auto it = applications_.begin(); it != applications_.end();) {
         const int64_t pid = it->first;

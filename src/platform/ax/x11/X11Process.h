@@ -24,6 +24,7 @@ public:
 
 private:
     std::string ProcPath(const char* entry) const;
+    std::optional<std::string> ReadEntry(const char* entry) const;
 
     int64_t pid_;
 };

@@ -141,17 +141,23 @@ std::optional<FrameReading> WindowReader::TakeFrame(const FrameCookies& cookies)
     shadows.resize(4, 0);
 
     FrameReading reading;
+    reading.sequence = cookies.origin.sequence;
     reading.extentsPublished = extentsProperty.present;
     std::copy_n(extents.begin(), 4, reading.extents.begin());
     std::copy_n(shadows.begin(), 4, reading.shadows.begin());
-    const int64_t border = geometry->border_width;
-    FrameRect& frame = reading.frame;
-    frame.x = origin->dst_x - border - extents[0] + shadows[0];
-    frame.y = origin->dst_y - border - extents[2] + shadows[2];
-    frame.width = geometry->width + 2 * border + extents[0] + extents[1] - shadows[0] - shadows[1];
-    frame.height =
-        geometry->height + 2 * border + extents[2] + extents[3] - shadows[2] - shadows[3];
+    reading.client = {
+        geometry->x,   geometry->y,  geometry->width, geometry->height, geometry->border_width,
+        origin->dst_x, origin->dst_y};
+    reading.Compute();
     return reading;
+}
+
+void FrameReading::Compute() {
+    const int64_t border = client.border;
+    frame.x = client.rootX - border - extents[0] + shadows[0];
+    frame.y = client.rootY - border - extents[2] + shadows[2];
+    frame.width = client.width + 2 * border + extents[0] + extents[1] - shadows[0] - shadows[1];
+    frame.height = client.height + 2 * border + extents[2] + extents[3] - shadows[2] - shadows[3];
 }
 
 WindowParts WindowReader::ReadParts(xcb_window_t window, const std::vector<xcb_atom_t>& atoms,
@@ -238,18 +244,16 @@ int64_t WindowReader::ProcessId(xcb_window_t window) {
     return TakePid(AskPid(window));
 }
 
-std::optional<WindowClass> WindowReader::Class(xcb_window_t window) {
-    return ClassFrom(Read(window, XCB_ATOM_WM_CLASS, 4096));
+WindowReader::HintsCookies WindowReader::AskHints(xcb_window_t window) {
+    return {Ask(window, c_.GtkApplicationId(), 1024), Ask(window, c_.KdeDesktopFile(), 1024),
+            Ask(window, XCB_ATOM_WM_CLASS, 4096)};
 }
 
-WindowReader::ApplicationHints WindowReader::ReadApplicationHints(xcb_window_t window) {
-    const auto applicationId = Ask(window, c_.GtkApplicationId(), 1024);
-    const auto desktopFile = Ask(window, c_.KdeDesktopFile(), 1024);
-    const auto wmClass = Ask(window, XCB_ATOM_WM_CLASS, 4096);
+ApplicationHints WindowReader::TakeHints(const HintsCookies& cookies) {
     ApplicationHints hints;
-    hints.applicationId = Take(applicationId).bytes;
-    hints.desktopFile = Take(desktopFile).bytes;
-    hints.wmClass = ClassFrom(Take(wmClass));
+    hints.applicationId = Take(cookies.applicationId).bytes;
+    hints.desktopFile = Take(cookies.desktopFile).bytes;
+    hints.wmClass = ClassFrom(Take(cookies.wmClass));
     return hints;
 }
 
@@ -327,12 +331,13 @@ WindowReader::TopLevels WindowReader::RootChildren() {
 }
 
 xcb_window_t WindowReader::TakeTopLevel(xcb_window_t window, xcb_query_tree_cookie_t cookie,
-                                        const TopLevels& topLevels) {
+                                        const TopLevels& topLevels, xcb_window_t* parent) {
     xcb_window_t current = window;
     for (int depth = 0; depth < 16; ++depth) {
         XPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_.Raw(), cookie, nullptr));
         c_.TakeQueued();
         if (!tree) return XCB_WINDOW_NONE;
+        if (depth == 0 && parent != nullptr) *parent = tree->parent;
         if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return current;
         if (topLevels.contains(tree->parent)) return tree->parent;
         current = tree->parent;
@@ -350,6 +355,7 @@ WindowReader::NewWindowCookies WindowReader::AskNewWindow(
     cookies.placement = AskParts(window, placementAtoms, false, true);
     cookies.pid = AskPid(window);
     cookies.tree = xcb_query_tree(c_.Raw(), window);
+    cookies.hints = AskHints(window);
     return cookies;
 }
 
@@ -359,7 +365,8 @@ std::optional<NewWindowReading> WindowReader::TakeNewWindow(const NewWindowCooki
     reading.naming = TakeParts(cookies.naming);
     reading.placement = TakeParts(cookies.placement);
     reading.pid = TakePid(cookies.pid);
-    reading.topLevel = TakeTopLevel(cookies.window, cookies.tree, topLevels);
+    reading.topLevel = TakeTopLevel(cookies.window, cookies.tree, topLevels, &reading.parent);
+    reading.hints = TakeHints(cookies.hints);
     if (!reading.placement.exists || !reading.placement.frame || !reading.naming.title)
         return std::nullopt;
     return reading;

@@ -24,13 +24,26 @@ struct FrameRect {
     bool operator==(const FrameRect&) const = default;
 };
 
-// The outer frame with the parts it was made of: the window manager's decorations (left,
-// right, top, bottom; whether the manager has published them yet) and the client's own shadows.
+// Where a client window stands: relative to its parent (as X tells it, the outer corner of its
+// border) with its size and border, and where its origin lies on the root.
+struct ClientGeometry {
+    int64_t x = 0, y = 0, width = 0, height = 0, border = 0;
+    int64_t rootX = 0, rootY = 0;
+};
+
+// The outer frame with the parts it was made of: the client's geometry, the window manager's
+// decorations (left, right, top, bottom; whether the manager has published them yet) and the
+// client's own shadows; `sequence` is the request whose answer it reflects.
 struct FrameReading {
     FrameRect frame;
+    ClientGeometry client;
     std::array<uint32_t, 4> extents{};
     std::array<uint32_t, 4> shadows{};
     bool extentsPublished = false;
+    uint32_t sequence = 0;
+
+    // The outer frame that the geometry, decorations and shadows make.
+    void Compute();
 };
 
 // A property as the server holds it; `gone` when the window no longer exists.
@@ -58,18 +71,27 @@ struct WindowParts {
     std::map<xcb_atom_t, Property> properties;
 };
 
-// What the desktop first needs of a window it begins to track: who owns it, what holds it, and
-// both parts of its reading (what names it, where it stands).
-struct NewWindowReading {
-    int64_t pid = 0;  // as ProcessId tells it
-    xcb_window_t topLevel = XCB_WINDOW_NONE;
-    WindowParts naming;     // with its title
-    WindowParts placement;  // with its frame
-};
-
 struct WindowClass {
     std::string instance;
     std::string className;
+};
+
+// What a window says of the application it belongs to.
+struct ApplicationHints {
+    std::string applicationId;  // _GTK_APPLICATION_ID
+    std::string desktopFile;    // _KDE_NET_WM_DESKTOP_FILE
+    std::optional<WindowClass> wmClass;
+};
+
+// What the desktop first needs of a window it begins to track: who owns it, what holds it, what
+// it says of its application, and both parts of its reading (what names it, where it stands).
+struct NewWindowReading {
+    int64_t pid = 0;  // as ProcessId tells it
+    xcb_window_t topLevel = XCB_WINDOW_NONE;
+    xcb_window_t parent = XCB_WINDOW_NONE;
+    ApplicationHints hints;
+    WindowParts naming;     // with its title
+    WindowParts placement;  // with its frame
 };
 
 class WindowReader {
@@ -93,8 +115,12 @@ public:
         std::optional<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> title;
         std::vector<std::pair<xcb_atom_t, xcb_get_property_cookie_t>> properties;
     };
+    struct HintsCookies {
+        xcb_get_property_cookie_t applicationId, desktopFile, wmClass;
+    };
     struct NewWindowCookies {
         xcb_window_t window = XCB_WINDOW_NONE;
+        HintsCookies hints;
         PartsCookies naming;
         PartsCookies placement;
         PidCookies pid;
@@ -130,14 +156,6 @@ public:
     // The owning process: the server's word (X-Resource) first, then the client's own claim,
     // which counts only when the window comes from this host. 0 when unknown.
     int64_t ProcessId(xcb_window_t window);
-    std::optional<WindowClass> Class(xcb_window_t window);
-    // What a window says of the application it belongs to, read together.
-    struct ApplicationHints {
-        std::string applicationId;  // _GTK_APPLICATION_ID
-        std::string desktopFile;    // _KDE_NET_WM_DESKTOP_FILE
-        std::optional<WindowClass> wmClass;
-    };
-    ApplicationHints ReadApplicationHints(xcb_window_t window);
 
     // The reading of a new window in two halves, so that the requests for many windows go out
     // together before the first reply is awaited: Ask sends them, Take (in the same order)
@@ -170,9 +188,11 @@ private:
     PidCookies AskPid(xcb_window_t window);
     int64_t TakePid(const PidCookies& cookies);
     xcb_window_t TakeTopLevel(xcb_window_t window, xcb_query_tree_cookie_t cookie,
-                              const TopLevels& topLevels);
+                              const TopLevels& topLevels, xcb_window_t* parent = nullptr);
     std::optional<std::string> TitleFrom(const Property& net, const Property& legacy);
     static std::optional<WindowClass> ClassFrom(const Property& property);
+    HintsCookies AskHints(xcb_window_t window);
+    ApplicationHints TakeHints(const HintsCookies& cookies);
     xcb_get_property_cookie_t Ask(xcb_window_t window, xcb_atom_t atom, uint32_t maxBytes);
     Property Take(xcb_get_property_cookie_t cookie);
     std::vector<xcb_window_t> WindowList(xcb_atom_t atom);
