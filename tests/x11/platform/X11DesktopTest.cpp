@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/sysinfo/SystemInfo.h"
@@ -139,6 +140,60 @@ TEST_F(X11DesktopTest, FrameOfADecoratedWindowIsTheClientAreaPlusTheDecorations)
         return area.size() == 4 && area[2] == 500 - static_cast<int>(e[0] + e[1]) &&
                area[3] == 400 - static_cast<int>(e[2] + e[3]);
     }));
+}
+
+// Where a window stands is kept from its configure events and its frame's, not asked again:
+// after moves by the backend, by the program itself and resizes, what a notification reads is
+// what the server has.
+TEST_F(X11DesktopTest, TheFrameKeptFromEventsIsTheServersAfterEveryKindOfMove) {
+    int64_t app = 0;
+    ElementRef window = OpenWindow(app, {.title = "Followed", .width = 300, .height = 200});
+    ASSERT_TRUE(window);
+    const auto id = static_cast<xcb_window_t>(window->Handle());
+    ServerView server;
+    const std::vector<uint32_t> e = server.Extents(id);
+    ASSERT_GT(e[2], 0u) << "openbox decorates normal windows";
+    auto observer = Ax().NewObserver();
+    ASSERT_EQ(observer->Create(app), platform::ax::kSuccess);
+    for (const char* name : {"AXWindowMoved", "AXWindowResized"})
+        ASSERT_EQ(observer->AddNotification(Ax().ApplicationElement(app), name),
+                  platform::ax::kSuccess);
+    std::vector<float> told;  // x, y, width, height as the last notification read them
+    observer->SetAction([&](const ElementRef& element, const std::optional<std::string>&) {
+        const platform::ax::ReadingScope scope(Ax(), element);
+        const auto position = Read(element, "AXPosition");
+        const auto size = Read(element, "AXSize");
+        if (position && size) told = {position->first, position->second, size->first, size->second};
+    });
+    const auto serverFrame = [&] {
+        const std::vector<int> area = server.ClientArea(id);
+        if (area.size() != 4) return std::vector<float>();
+        return std::vector<float>{static_cast<float>(area[0] - static_cast<int>(e[0])),
+                                  static_cast<float>(area[1] - static_cast<int>(e[2])),
+                                  static_cast<float>(area[2] + static_cast<int>(e[0] + e[1])),
+                                  static_cast<float>(area[3] + static_cast<int>(e[2] + e[3]))};
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"moved and resized by the backend",
+         [&] { Ax().SetFrame(window, Value::MakePoint(120, 90), Value::MakeSize(420, 330)); }},
+        {"moved by the program", [&] { Desktop().MoveWindow(id, 260, 170); }},
+        {"resized by the program", [&] { Desktop().ResizeWindow(id, 222, 111); }},
+        {"moved by the backend", [&] { Ax().SetFrame(window, Value::MakePoint(30, 40), {}); }},
+    };
+    for (const auto& [name, move] : moves) {
+        SCOPED_TRACE(name);
+        const std::vector<float> before = serverFrame();
+        move();
+        ASSERT_TRUE(Desktop().WaitUntil([&] { return serverFrame() != before; }));
+        Desktop().WaitUntil([] { return false; }, std::chrono::milliseconds(150));
+        EXPECT_EQ(told, serverFrame());
+        const auto listed = Desktop().WindowList().Window(id);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ((std::vector<float>{
+                      static_cast<float>(listed->left), static_cast<float>(listed->top),
+                      static_cast<float>(listed->width), static_cast<float>(listed->height)}),
+                  serverFrame());
+    }
 }
 
 struct ConstrainedCase {
