@@ -12,8 +12,10 @@
 //   x11_latency burst --windows=N [--processes] [--peer]
 //       Maps N windows back to back (from one client, or one window from each of N clients
 //       started beforehand) and times until every one stands at the target. Prints "burst
-//       <tool> <windows> <placed> <ms until all placed> <main-thread CPU ms> <longest stall ms>";
-//       the stall is the longest time a 5 ms timer on the main loop went without firing.
+//       <tool> <windows> <placed> <ms until all placed> <main-thread CPU ms> <longest stall ms>
+//       <main-thread CPU ms less the idle loop's>"; the stall is the longest time a 5 ms timer
+//       on the main loop went without firing; the idle loop's CPU (that timer's own, measured
+//       over one quiet second before the burst) is taken off at its rate over the burst.
 //   x11_latency flood --count=N
 //       One client retitles one window N times as fast as it can; prints the time the flood
 //       took, the longest main-loop stall during it and resident memory before, right after
@@ -404,6 +406,11 @@ int MeasureBurst(const Options& options) {
         if (!clients.back()->Start(options.client)) return 2;
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
+    // What the main loop costs while nothing happens (mostly the meter's own timer), per ms.
+    const double idleBefore = gMeter->MainCpuMs();
+    const Clock::time_point idleStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double idleRate = (gMeter->MainCpuMs() - idleBefore) / MsSince(idleStart);
     gMeter->Reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const double cpuBefore = gMeter->MainCpuMs();
@@ -419,9 +426,10 @@ int MeasureBurst(const Options& options) {
         if (!waiting.empty()) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     const double cpuMs = gMeter->MainCpuMs() - cpuBefore;
-    std::printf("burst %s %d %d %.1f %.1f %.1f\n", options.peer ? "devilspie2" : "engine",
+    const double netCpuMs = std::max(0.0, cpuMs - idleRate * MsSince(start));
+    std::printf("burst %s %d %d %.1f %.1f %.1f %.1f\n", options.peer ? "devilspie2" : "engine",
                 options.windows, options.windows - static_cast<int>(waiting.size()), allPlacedMs,
-                cpuMs, gMeter->longestGapMs.load());
+                cpuMs, gMeter->longestGapMs.load(), netCpuMs);
     return 0;
 }
 

@@ -43,7 +43,6 @@ void Desktop::Start() {
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(c_->thread()))
         QObject::connect(loop, &QAbstractEventDispatcher::awake, c_.get(), [this] {
             if (!recentParts_.empty()) ForgetReadings();
-            endedChecked_ = false;
         });
     const xcb_ewmh_connection_t& e = *c_->Ewmh();
     partAtoms_[static_cast<size_t>(Part::Naming)] = {e._NET_WM_WINDOW_TYPE,

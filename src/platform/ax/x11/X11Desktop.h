@@ -162,7 +162,7 @@ private:
     // desktop (launched).
     bool Remember(int64_t pid);
     // Forgets the applications without windows whose process has ended; how many.
-    size_t ForgetEnded(bool oncePerTurn = false);
+    size_t ForgetEnded(bool now = true);
     std::optional<windowlist::WindowInfo> Describe(xcb_window_t window);
 
     void OnEvent(const xcb_generic_event_t& event);
@@ -230,7 +230,7 @@ private:
     // The running applications as last listed; dropped whenever what the list is made of (the
     // client list, the applications, their names) changes.
     std::optional<std::vector<workspace::RunningApplication>> running_;
-    bool endedChecked_ = false;  // in this turn of the event loop
+    std::chrono::steady_clock::time_point endedChecked_;  // when the processes were last asked
     xcb_window_t active_ = XCB_WINDOW_NONE;
     int64_t activePid_ = 0;  // stays with the last active application while none is
     std::vector<std::weak_ptr<X11Observer>> observers_;

@@ -31,7 +31,7 @@ std::vector<int64_t> Desktop::RunningProcessIds() {
 const std::vector<workspace::RunningApplication>& Desktop::Listed() {
     // A process that ended after its last window closed is noticed here; its end is told on
     // the next turn of the loop, outside the caller's own work.
-    if (const size_t ended = ForgetEnded(true)) {
+    if (const size_t ended = ForgetEnded(false)) {
         QTimer::singleShot(0, c_.get(), [this, ended] {
             for (size_t i = 0; i < ended; ++i) NotifyWorkspace(workspace::kDidTerminateApplication);
         });
@@ -141,11 +141,12 @@ bool Desktop::Remember(int64_t pid) {
     return true;
 }
 
-size_t Desktop::ForgetEnded(bool oncePerTurn) {
-    // The application list, asked for several times in one turn of the event loop, asks the
-    // processes once.
-    if (oncePerTurn && endedChecked_) return 0;
-    endedChecked_ = true;
+size_t Desktop::ForgetEnded(bool now) {
+    // The application list, asked for many times while windows come and go, asks the processes
+    // at most every quarter of a second (the upkeep asks every second).
+    const auto checked = std::chrono::steady_clock::now();
+    if (!now && checked - endedChecked_ < std::chrono::milliseconds(250)) return 0;
+    endedChecked_ = checked;
     size_t ended = 0;
     for (auto it = applications_.begin(); it != applications_.end();) {
         const int64_t pid = it->first;
