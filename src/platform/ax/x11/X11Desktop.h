@@ -58,8 +58,9 @@ public:
     std::vector<workspace::RunningApplication> RunningApplications() override;
     std::optional<workspace::RunningApplication> RunningApplicationOf(int64_t pid) override;
     std::vector<int64_t> RunningProcessIds() override;
-    // The running applications, made when what they are made of has changed.
-    const std::vector<workspace::RunningApplication>& Listed();
+    // The processes of the running applications, listed anew when what the list is made of
+    // has changed.
+    const std::vector<int64_t>& Listed();
     void AddObserver(const std::string& name, Handler handler) override;
 
     // Window list.
@@ -227,9 +228,9 @@ private:
     // application until it ends, also while it has no window: an application that closes its
     // last window and opens the next one has not quit in between.
     std::map<int64_t, uint64_t> applications_;
-    // The running applications as last listed; dropped whenever what the list is made of (the
-    // client list, the applications, their names) changes.
-    std::optional<std::vector<workspace::RunningApplication>> running_;
+    // The processes of the running applications as last listed; dropped whenever what the list
+    // is made of (the client list, the applications) changes.
+    std::optional<std::vector<int64_t>> running_;
     std::chrono::steady_clock::time_point endedChecked_;  // when the processes were last asked
     xcb_window_t active_ = XCB_WINDOW_NONE;
     int64_t activePid_ = 0;  // stays with the last active application while none is

@@ -16,19 +16,18 @@ using ax::ElementRef;
 // windows on), then those that have had a window and still run; and this program, with or
 // without a window of its own.
 std::vector<workspace::RunningApplication> Desktop::RunningApplications() {
-    return Listed();
+    const std::vector<int64_t>& pids = Listed();
+    std::vector<workspace::RunningApplication> applications;
+    applications.reserve(pids.size());
+    for (int64_t pid : pids) applications.push_back(ApplicationOf(pid));
+    return applications;
 }
 
 std::vector<int64_t> Desktop::RunningProcessIds() {
-    const std::vector<workspace::RunningApplication>& listed = Listed();
-    std::vector<int64_t> ids;
-    ids.reserve(listed.size());
-    for (const workspace::RunningApplication& application : listed)
-        ids.push_back(application.processIdentifier);
-    return ids;
+    return Listed();
 }
 
-const std::vector<workspace::RunningApplication>& Desktop::Listed() {
+const std::vector<int64_t>& Desktop::Listed() {
     // A process that ended after its last window closed is noticed here; its end is told on
     // the next turn of the loop, outside the caller's own work.
     if (const size_t ended = ForgetEnded(false)) {
@@ -48,11 +47,7 @@ const std::vector<workspace::RunningApplication>& Desktop::Listed() {
     }
     for (const auto& [pid, start] : applications_) add(pid);
     add(getpid());
-
-    std::vector<workspace::RunningApplication> applications;
-    applications.reserve(pids.size());
-    for (int64_t pid : pids) applications.push_back(ApplicationOf(pid));
-    running_ = std::move(applications);
+    running_ = std::move(pids);
     return *running_;
 }
 
