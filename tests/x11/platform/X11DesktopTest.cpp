@@ -97,6 +97,22 @@ protected:
         return id == 0 ? nullptr : std::make_shared<Element>(Element::Kind::Window, id, app);
     }
 
+    // A 300 x 200 window of a new application, with the decorations the window manager gives it
+    // (left, right, top, bottom).
+    struct Decorated {
+        int64_t app = 0;
+        ElementRef window;
+        xcb_window_t id = XCB_WINDOW_NONE;
+        std::vector<uint32_t> extents;
+    };
+    void OpenDecorated(const char* title, ServerView& server, Decorated& d) {
+        d.window = OpenWindow(d.app, {.title = title, .width = 300, .height = 200});
+        ASSERT_TRUE(d.window);
+        d.id = static_cast<xcb_window_t>(d.window->Handle());
+        d.extents = server.Extents(d.id);
+        ASSERT_GT(d.extents[2], 0u) << "openbox decorates normal windows";
+    }
+
     std::optional<std::pair<float, float>> Read(const ElementRef& window, const char* name) {
         auto value = Ax().AttributeValue(window, name);
         if (!value) return std::nullopt;
@@ -116,13 +132,10 @@ TEST_F(X11DesktopTest, OpensOnlyWhenADisplayIsThere) {
 }
 
 TEST_F(X11DesktopTest, FrameOfADecoratedWindowIsTheClientAreaPlusTheDecorations) {
-    int64_t app = 0;
-    ElementRef window = OpenWindow(app, {.title = "Framed", .width = 300, .height = 200});
-    ASSERT_TRUE(window);
-    const auto id = static_cast<xcb_window_t>(window->Handle());
     ServerView server;
-    const std::vector<uint32_t> e = server.Extents(id);
-    ASSERT_GT(e[2], 0u) << "openbox decorates normal windows";
+    Decorated d;
+    ASSERT_NO_FATAL_FAILURE(OpenDecorated("Framed", server, d));
+    const auto& [app, window, id, e] = d;
 
     ASSERT_EQ(Ax().SetAttributeValue(window, "AXPosition", Value::MakePoint(200, 150)),
               platform::ax::kSuccess);
@@ -146,13 +159,10 @@ TEST_F(X11DesktopTest, FrameOfADecoratedWindowIsTheClientAreaPlusTheDecorations)
 // after moves by the backend, by the program itself and resizes, what a notification reads is
 // what the server has.
 TEST_F(X11DesktopTest, TheFrameKeptFromEventsIsTheServersAfterEveryKindOfMove) {
-    int64_t app = 0;
-    ElementRef window = OpenWindow(app, {.title = "Followed", .width = 300, .height = 200});
-    ASSERT_TRUE(window);
-    const auto id = static_cast<xcb_window_t>(window->Handle());
     ServerView server;
-    const std::vector<uint32_t> e = server.Extents(id);
-    ASSERT_GT(e[2], 0u) << "openbox decorates normal windows";
+    Decorated d;
+    ASSERT_NO_FATAL_FAILURE(OpenDecorated("Followed", server, d));
+    const auto& [app, window, id, e] = d;
     auto observer = Ax().NewObserver();
     ASSERT_EQ(observer->Create(app), platform::ax::kSuccess);
     for (const char* name : {"AXWindowMoved", "AXWindowResized"})
