@@ -216,6 +216,13 @@ std::optional<Value> Desktop::ApplicationValue(int64_t pid, const std::string& n
         error = ax::kAttributeUnsupported;
         return std::nullopt;
     }
+    // One window needs no order: the stacking list is read only for several.
+    if (const auto count = windowCounts_.find(pid);
+        count != windowCounts_.end() && count->second.windows == 1) {
+        for (xcb_window_t window : WindowsOf(pid))
+            if (!tracked_.at(window).destroyed)
+                return Value::MakeArray(std::vector<ElementRef>{WindowElement(window)});
+    }
     std::vector<ElementRef> windows;
     const std::vector<xcb_window_t>& stacking = Stacking();
     for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
