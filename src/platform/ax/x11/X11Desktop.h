@@ -89,6 +89,14 @@ private:
         int64_t parentX = 0, parentY = 0;
         // A gravity move (which tells no geometry) or a reparenting: read its frame anew.
         bool frameUnsure = false;
+
+        // Takes a frame as read or computed, and where it puts the parent.
+        void UseFrame(const FrameReading& reading) {
+            frame = reading;
+            frameUnsure = false;
+            parentX = reading.client.rootX - reading.client.x - reading.client.border;
+            parentY = reading.client.rootY - reading.client.y - reading.client.border;
+        }
         bool hidden = false;
         bool netName = false;  // has _NET_WM_NAME: its WM_NAME is not the title
         // Its creation waits for the window manager's frame extents, so that the first

@@ -218,11 +218,7 @@ void Desktop::Track(const std::vector<xcb_window_t>& windows) {
         if (!reading) continue;
         Tracked tracked;
         tracked.listenedFrom = listenedFrom;
-        tracked.frame = *reading->placement.frame;
-        tracked.parentX =
-            tracked.frame.client.rootX - tracked.frame.client.x - tracked.frame.client.border;
-        tracked.parentY =
-            tracked.frame.client.rootY - tracked.frame.client.y - tracked.frame.client.border;
+        tracked.UseFrame(*reading->placement.frame);
         tracked.pid = reading->pid;
         tracked.topLevel = reading->topLevel;
         tracked.parent = reading->parent;
@@ -242,10 +238,7 @@ void Desktop::Track(const std::vector<xcb_window_t>& windows) {
 void Desktop::CountWindow(const Tracked& tracked, int step) {
     WindowCount& count = windowCounts_[tracked.pid];
     // A process's first window may name it better than /proc did.
-    if (count.windows == 0) {
-        identities_.erase(tracked.pid);
-        running_.reset();
-    }
+    if (count.windows == 0) identities_.erase(tracked.pid);
     count.windows += step;
     if (tracked.hidden) count.hidden += step;
     if (count.windows == 0) windowCounts_.erase(tracked.pid);
@@ -392,10 +385,7 @@ void Desktop::ApplyFrame(xcb_window_t window, const std::optional<FrameReading>&
         return;
     }
     const FrameRect before = t.frame.frame;
-    t.frame = *frame;
-    t.frameUnsure = false;
-    t.parentX = frame->client.rootX - frame->client.x - frame->client.border;
-    t.parentY = frame->client.rootY - frame->client.y - frame->client.border;
+    t.UseFrame(*frame);
     if (t.placement) {
         auto placement = std::make_shared<WindowParts>(*t.placement);
         placement->frame = *frame;
