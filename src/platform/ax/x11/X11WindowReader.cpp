@@ -169,7 +169,6 @@ WindowReader::PartsCookies WindowReader::AskParts(xcb_window_t window,
                                                   const std::vector<xcb_atom_t>& atoms,
                                                   bool withTitle, bool withFrame) {
     PartsCookies cookies;
-    cookies.window = window;
     cookies.attributes = xcb_get_window_attributes(c_.Raw(), window);
     if (withFrame) cookies.frame = AskFrame(window);
     if (withTitle)

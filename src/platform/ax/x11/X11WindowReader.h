@@ -109,7 +109,6 @@ public:
         xcb_get_property_cookie_t machine;
     };
     struct PartsCookies {
-        xcb_window_t window = XCB_WINDOW_NONE;
         xcb_get_window_attributes_cookie_t attributes;
         std::optional<FrameCookies> frame;
         std::optional<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> title;
