@@ -223,15 +223,17 @@ int64_t WindowWatcherTVX::WindowTypeOf(const WindowReading& reading, const std::
 
 namespace {
 
-// Whether a request for the target is due now: not in answer to a window's report while the
-// same request is on its way, nor when the window still stands where it stayed after it.
+// Whether a request for the target is due now: not while the same request is on its way (the
+// window manager may not have got to it yet: a new window is often activated before it is
+// placed), nor in answer to a window's report when the window still stands where it stayed after
+// the request.
 bool RequestDue(Requested& memory, const Pair& target, const Pair& current, bool answersOwnRequest,
                 const std::function<void()>& logKept) {
+    if (memory.target == target && memory.pending) {
+        if (answersOwnRequest) memory.heard = true;
+        return false;
+    }
     if (answersOwnRequest && memory.target == target) {
-        if (memory.pending) {
-            memory.heard = true;
-            return false;
-        }
         if (memory.settled == current) {
             if (!memory.reported) logKept();
             memory.reported = true;

@@ -473,4 +473,26 @@ TEST_F(RuleEvaluationTest, ReportBeforeTheLandingIsNotAnsweredWithTheSameRequest
     EXPECT_EQ(Rows()[1][5], "Requested 500 x 300; kept 496 x 290");
 }
 
+// A window manager busy with many new windows activates a window before it gets to the request
+// that places it: the activation finds the window where it opened, and asking again would only
+// send the same request twice. Once the request has landed (here: kept elsewhere), the next
+// activation asks again.
+TEST_F(RuleEvaluationTest, RequestOnItsWayIsNotSentAgainUntilItLands) {
+    const uint64_t window = OpenWindow("Doc");
+    auto watcher = MoveLeftWatcher();
+    service_->deferLandings = true;
+    Evaluate(*watcher, "AXWindowCreated", window);
+    ASSERT_EQ(service_->requests.size(), 1u);
+    desktop_->MoveWindow(window, 100, 300);  // not placed yet
+    Evaluate(*watcher, "AXApplicationActivated", window);
+    Evaluate(*watcher, "AXFocusedWindowChanged", window);
+    EXPECT_EQ(service_->requests.size(), 1u);
+    EXPECT_EQ(RowTexts(), (Texts{"SetWindowPositionTVX"}));
+
+    service_->Land();
+    Evaluate(*watcher, "AXApplicationActivated", window);
+    EXPECT_EQ(service_->requests.size(), 2u);
+    EXPECT_EQ(Left(window), 11);
+}
+
 }  // namespace
