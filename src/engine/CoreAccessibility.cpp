@@ -68,6 +68,19 @@ AppObserverRef MakeObserver(const ProcessInfoRef& info, const ElementRef& appEle
     return observer;
 }
 
+// What the last upkeep step ended with: while the running processes stay the same and each of
+// them has its observer, a step has nothing to add or drop.
+struct LastStep {
+    std::vector<int64_t> running;
+    size_t observers = 0;
+    bool complete = false;
+};
+
+LastStep& Last() {
+    static LastStep last;
+    return last;
+}
+
 std::string TextAttribute(const ElementRef& element, const char* name) {
     const fw::Variant value = GetAXAttrValueTVX(element, name);
     if (value.Kind() == fw::VariantKind::Object || value.IsArray()) return "";
@@ -128,6 +141,9 @@ void Update() {
     platform::workspace::Service& workspace = platform::workspace::Current();
     // The running processes first; the whole entry only of those not yet observed.
     const std::vector<int64_t> running = workspace.RunningProcessIds();
+    LastStep& last = Last();
+    if (last.complete && running == last.running && xStaticObservers.size() == last.observers)
+        return;
     DropEndedProcesses(Sorted(running));
     std::vector<int64_t> observed;
     observed.reserve(xStaticObservers.size());
@@ -136,22 +152,27 @@ void Update() {
     std::sort(observed.begin(), observed.end());
     std::unordered_set<int64_t> added;
     platform::ax::Service& service = platform::ax::Current();
+    bool complete = true;
     for (const int64_t pid : running) {
         if (std::binary_search(observed.begin(), observed.end(), pid) || !added.insert(pid).second)
             continue;
         const std::optional<platform::workspace::RunningApplication> app =
             workspace.RunningApplicationOf(pid);
-        if (!app) continue;
         const bool isFocused = focused && focused->ProcessID() == pid;
-        const ElementRef element = isFocused ? focused : service.ApplicationElement(pid);
-        if (!element) continue;
-        const ProcessInfoRef info = InfoOf(*app);
-        const AppObserverRef observer = MakeObserver(info, element);
-        if (!observer) continue;
+        const ElementRef element = !app        ? nullptr
+                                   : isFocused ? focused
+                                               : service.ApplicationElement(pid);
+        const ProcessInfoRef info = element ? InfoOf(*app) : nullptr;
+        const AppObserverRef observer = element ? MakeObserver(info, element) : nullptr;
+        if (!observer) {
+            complete = false;  // tried again at the next step
+            continue;
+        }
         xStaticObservers.push_back(observer);
         if (isFocused)
             NotifyWatchers(info, WindowWatcherTVX::kAddedObserverNotification, element, *observer);
     }
+    last = {running, xStaticObservers.size(), complete};
 }
 
 void NotifyWatchers(const ProcessInfoRef& application, const std::string& notification,

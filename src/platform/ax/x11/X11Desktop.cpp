@@ -442,8 +442,12 @@ std::shared_ptr<ax::Observer> Desktop::NewObserver() {
 }
 
 void Desktop::Watch(std::weak_ptr<X11Observer> observer) {
-    std::erase_if(observers_, [](const auto& o) { return o.expired(); });
-    observers_.push_back(std::move(observer));
+    for (auto it = observers_.begin(); it != observers_.end();) {
+        std::erase_if(it->second, [](const auto& o) { return o.expired(); });
+        it = it->second.empty() ? observers_.erase(it) : std::next(it);
+    }
+    const std::shared_ptr<X11Observer> watching = observer.lock();
+    if (watching) observers_[watching->ProcessId()].push_back(std::move(observer));
 }
 
 }  // namespace platform::x11

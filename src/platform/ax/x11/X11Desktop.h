@@ -242,7 +242,7 @@ private:
     std::chrono::steady_clock::time_point endedChecked_;  // when the processes were last asked
     xcb_window_t active_ = XCB_WINDOW_NONE;
     int64_t activePid_ = 0;  // stays with the last active application while none is
-    std::vector<std::weak_ptr<X11Observer>> observers_;
+    std::unordered_map<int64_t, std::vector<std::weak_ptr<X11Observer>>> observers_;  // by pid
     std::multimap<std::string, Handler> workspaceHandlers_;
 };
 

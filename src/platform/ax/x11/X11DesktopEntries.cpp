@@ -1,5 +1,6 @@
 #include "platform/ax/x11/X11DesktopEntries.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "fw/Text.h"
@@ -51,9 +52,22 @@ std::optional<DesktopEntry> DesktopEntries::Find(const WindowIdentity& identity)
     return std::nullopt;
 }
 
+const std::vector<fs::path>& DesktopEntries::Folders() {
+    std::vector<std::string> environment;
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+        const char* value = std::getenv(name);
+        environment.emplace_back(value != nullptr ? value : "");
+    }
+    if (environment != environment_ || folders_.empty()) {
+        environment_ = std::move(environment);
+        folders_ = ApplicationFolders();
+    }
+    return folders_;
+}
+
 void DesktopEntries::RefreshWhenChanged() {
     std::map<fs::path, fs::file_time_type> stamps;
-    for (const fs::path& folder : ApplicationFolders()) {
+    for (const fs::path& folder : Folders()) {
         std::error_code error;
         const auto stamp = fs::last_write_time(folder, error);
         if (!error) stamps.emplace(folder, stamp);

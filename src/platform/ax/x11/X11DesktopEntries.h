@@ -38,7 +38,12 @@ private:
     const Entry* ById(const std::string& id) const;
     const Entry* ByWindowClass(const std::string& wmClass) const;
 
+    // The folders follow the environment, which a lookup only reads.
+    const std::vector<std::filesystem::path>& Folders();
+
     std::vector<Entry> entries_;
+    std::vector<std::string> environment_;
+    std::vector<std::filesystem::path> folders_;
     std::map<std::filesystem::path, std::filesystem::file_time_type> stamps_;
 };
 

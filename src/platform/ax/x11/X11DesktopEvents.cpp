@@ -458,19 +458,21 @@ void Desktop::RefreshApplicationHidden(int64_t pid) {
 }
 
 bool Desktop::Observed(int64_t pid, const ElementRef& subject, const char* name) const {
-    if (pid <= 0) return false;
-    return std::any_of(observers_.begin(), observers_.end(), [&](const auto& weak) {
+    const auto found = pid > 0 ? observers_.find(pid) : observers_.end();
+    if (found == observers_.end()) return false;
+    return std::any_of(found->second.begin(), found->second.end(), [&](const auto& weak) {
         const std::shared_ptr<X11Observer> observer = weak.lock();
-        return observer && observer->ProcessId() == pid && observer->Wants(*subject, name);
+        return observer && observer->Wants(*subject, name);
     });
 }
 
 void Desktop::NotifyObservers(int64_t pid, const ElementRef& subject, const char* name) {
-    if (pid <= 0) return;
+    const auto found = pid > 0 ? observers_.find(pid) : observers_.end();
+    if (found == observers_.end()) return;
     std::vector<std::shared_ptr<X11Observer>> targets;
-    for (const auto& weak : observers_) {
-        std::shared_ptr<X11Observer> observer = weak.lock();
-        if (observer && observer->ProcessId() == pid) targets.push_back(std::move(observer));
+    for (const auto& weak : found->second) {
+        if (std::shared_ptr<X11Observer> observer = weak.lock())
+            targets.push_back(std::move(observer));
     }
     for (const auto& observer : targets) observer->Deliver(subject, name);
 }
