@@ -185,6 +185,7 @@ private:
     void Announce(xcb_window_t window);
     void HandOverPending();
     void Untrack(xcb_window_t window);
+    void Unlist(xcb_window_t window, const Tracked& tracked);
     void RefreshActive(xcb_window_t window);
     void RefreshFrame(xcb_window_t window);
     void ApplyFrame(xcb_window_t window, const std::optional<FrameReading>& frame);
@@ -209,6 +210,7 @@ private:
         size_t hidden = 0;
     };
     std::unordered_map<int64_t, WindowCount> windowCounts_;
+    std::unordered_map<int64_t, std::vector<xcb_window_t>> windowsOf_;  // tracked, by pid
     // The client windows in the order the manager took them on, as last read.
     std::vector<xcb_window_t> clients_;
     // The client windows bottom to top, read again when asked for after the manager restacked.

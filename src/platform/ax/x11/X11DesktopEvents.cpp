@@ -229,7 +229,10 @@ void Desktop::Track(const std::vector<xcb_window_t>& windows) {
                          Contains(states->second.Cardinals(), c_->Ewmh()->_NET_WM_STATE_HIDDEN);
         tracked.naming = std::make_shared<const WindowParts>(std::move(reading->naming));
         tracked.placement = std::make_shared<const WindowParts>(std::move(reading->placement));
+        if (const auto known = tracked_.find(cookies.window); known != tracked_.end())
+            Unlist(cookies.window, known->second);
         tracked_[cookies.window] = tracked;
+        windowsOf_[tracked.pid].push_back(cookies.window);
         CountWindow(tracked, +1);
         SetTopLevel(cookies.window, tracked.topLevel);
     }
@@ -256,9 +259,18 @@ void Desktop::Untrack(xcb_window_t window) {
     const auto it = tracked_.find(window);
     if (it == tracked_.end()) return;
     if (it->second.topLevel != window) clientOfFrame_.erase(it->second.topLevel);
-    CountWindow(it->second, -1);
+    Unlist(window, it->second);
     tracked_.erase(it);
     CheckLandings(window, true);
+}
+
+// The window no longer counts among its process's windows.
+void Desktop::Unlist(xcb_window_t window, const Tracked& tracked) {
+    CountWindow(tracked, -1);
+    if (const auto listed = windowsOf_.find(tracked.pid); listed != windowsOf_.end()) {
+        std::erase(listed->second, window);
+        if (listed->second.empty()) windowsOf_.erase(listed);
+    }
 }
 
 // The client list holds the windows in the order the manager took them on, so it mostly

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QTimer>
-#include <unordered_set>
 
 #include "platform/ax/x11/X11Process.h"
 
@@ -37,17 +36,27 @@ const std::vector<int64_t>& Desktop::Listed() {
     }
     if (running_) return *running_;
     std::vector<int64_t> pids;
-    std::unordered_set<int64_t> listed;
-    const auto add = [&](int64_t pid) {
-        if (pid > 0 && listed.insert(pid).second) pids.push_back(pid);
-    };
+    pids.reserve(clients_.size() + applications_.size() + 1);
     // What the event stream has told: the windows' processes are known without asking.
     for (xcb_window_t window : clients_) {
-        if (const auto it = tracked_.find(window); it != tracked_.end()) add(it->second.pid);
+        if (const auto it = tracked_.find(window); it != tracked_.end())
+            pids.push_back(it->second.pid);
     }
-    for (const auto& [pid, start] : applications_) add(pid);
-    add(getpid());
-    running_ = std::move(pids);
+    for (const auto& [pid, start] : applications_) pids.push_back(pid);
+    pids.push_back(getpid());
+    // Each process once, where it first comes.
+    std::vector<size_t> order(pids.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&pids](size_t a, size_t b) { return pids[a] < pids[b]; });
+    std::vector<bool> first(pids.size(), false);
+    for (size_t i = 0; i < order.size(); ++i)
+        first[order[i]] = i == 0 || pids[order[i]] != pids[order[i - 1]];
+    std::vector<int64_t> listed;
+    listed.reserve(pids.size());
+    for (size_t i = 0; i < pids.size(); ++i)
+        if (first[i] && pids[i] > 0) listed.push_back(pids[i]);
+    running_ = std::move(listed);
     return *running_;
 }
 
@@ -81,11 +90,8 @@ int64_t Desktop::PidOf(xcb_window_t window) {
 }
 
 std::vector<xcb_window_t> Desktop::WindowsOf(int64_t pid) const {
-    std::vector<xcb_window_t> windows;
-    for (const auto& [window, tracked] : tracked_) {
-        if (tracked.pid == pid) windows.push_back(window);
-    }
-    return windows;
+    const auto listed = windowsOf_.find(pid);
+    return listed != windowsOf_.end() ? listed->second : std::vector<xcb_window_t>{};
 }
 
 Desktop::Identity Desktop::IdentityOf(int64_t pid) {
