@@ -23,6 +23,8 @@
 #include "platform/windowlist/WindowList.h"
 #include "platform/workspace/Workspace.h"
 
+class QTimer;
+
 namespace platform::x11 {
 
 class X11Observer;
@@ -158,6 +160,8 @@ private:
     void RefreshSupported();
     void Land(const std::shared_ptr<Landing>& landing);
     void CheckLandings(xcb_window_t window, bool onEvent);
+    void LandDue();
+    void ScheduleLandings();
     static bool Reached(const Tracked& tracked);
 
     ax::ElementRef WindowElement(xcb_window_t window);
@@ -225,6 +229,9 @@ private:
     bool publishesExtents_ = false;
     std::set<int64_t> handOvers_;  // processes whose unannounced windows go to a new observer
     std::vector<std::shared_ptr<Landing>> landings_;
+    // One timer for all the landings awaited, set for the earliest of their times.
+    QTimer* landingTimer_ = nullptr;
+    std::chrono::steady_clock::time_point landingDue_;
     std::vector<Reading> readings_;  // the open reading scopes, innermost last
     // The windows not tracked that were read for notifications since the last event was
     // handled: one event often makes several notifications about one window, and they share

@@ -20,29 +20,24 @@ using ax::Value;
 struct Desktop::Landing {
     xcb_window_t window = XCB_WINDOW_NONE;
     LandingHandler handler;
-    QTimer quiet;
-    QTimer limit;
+    std::chrono::steady_clock::time_point limit;
+    std::optional<std::chrono::steady_clock::time_point> quiet;
 };
 
 void Desktop::AwaitLanding(const ElementRef& window, std::chrono::milliseconds limit,
                            LandingHandler handler) {
+    const auto now = std::chrono::steady_clock::now();
     auto landing = std::make_shared<Landing>();
     landing->window =
         window ? static_cast<xcb_window_t>(window->Handle()) : xcb_window_t{XCB_WINDOW_NONE};
     landing->handler = std::move(handler);
-    std::weak_ptr<Landing> weak = landing;
-    for (QTimer* timer : {&landing->quiet, &landing->limit}) {
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, c_.get(), [this, weak] {
-            if (auto held = weak.lock()) Land(held);
-        });
-    }
-    landing->limit.start(limit);
+    landing->limit = now + limit;
     const auto tracked = tracked_.find(landing->window);
     // Nothing asked that has not been answered yet: the frame as it stands.
-    if (tracked == tracked_.end() || !tracked->second.requested) landing->quiet.start(0);
+    if (tracked == tracked_.end() || !tracked->second.requested) landing->quiet = now;
     landings_.push_back(std::move(landing));
     CheckLandings(landings_.back()->window, false);
+    ScheduleLandings();
 }
 
 // A request is answered when the window stands as asked, or, where it refused, once its
@@ -60,12 +55,44 @@ void Desktop::CheckLandings(xcb_window_t window, bool onEvent) {
     }
     const Tracked& t = tracked->second;
     const bool landed = t.requested && Reached(t);
+    const auto quiet = std::chrono::steady_clock::now() + kLandingQuiet;
     for (const auto& landing : waiting) {
         if (landed)
             Land(landing);
         else if (onEvent)
-            landing->quiet.start(kLandingQuiet);
+            landing->quiet = quiet;
     }
+    if (!landed && onEvent) ScheduleLandings();
+}
+
+void Desktop::LandDue() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::shared_ptr<Landing>> due;
+    for (const auto& landing : landings_)
+        if (landing->limit <= now || (landing->quiet && *landing->quiet <= now))
+            due.push_back(landing);
+    for (const auto& landing : due) Land(landing);
+    ScheduleLandings();
+}
+
+void Desktop::ScheduleLandings() {
+    if (landings_.empty()) {
+        if (landingTimer_ != nullptr) landingTimer_->stop();
+        return;
+    }
+    auto next = std::chrono::steady_clock::time_point::max();
+    for (const auto& landing : landings_)
+        next = std::min({next, landing->limit, landing->quiet.value_or(next)});
+    if (landingTimer_ == nullptr) {
+        landingTimer_ = new QTimer(c_.get());
+        landingTimer_->setSingleShot(true);
+        QObject::connect(landingTimer_, &QTimer::timeout, c_.get(), [this] { LandDue(); });
+    }
+    if (landingTimer_->isActive() && landingDue_ == next) return;
+    landingDue_ = next;
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+    landingTimer_->start(std::max(wait, std::chrono::milliseconds(0)));
 }
 
 bool Desktop::Reached(const Tracked& t) {

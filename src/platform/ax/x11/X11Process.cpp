@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <filesystem>
 #include <string_view>
 
 namespace platform::x11 {
@@ -67,9 +66,10 @@ std::string Process::Name() const {
 }
 
 std::string Process::ExecutablePath() const {
-    std::error_code error;
-    const auto path = std::filesystem::read_symlink(ProcPath("exe"), error);
-    return error ? std::string() : path.string();
+    std::array<char, 4096> buffer{};
+    const ssize_t length = ::readlink(ProcPath("exe").c_str(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return std::string();
+    return std::string(buffer.data(), static_cast<size_t>(length));
 }
 
 std::string Process::ProcPath(const char* entry) const {
