@@ -47,6 +47,17 @@ public:
         std::free(origin);
         return area;
     }
+    // Moves the window manager's frame of the window itself, as another program could: the
+    // client hears nothing of it.
+    void MoveFrame(xcb_window_t window, int x, int y) {
+        auto tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, window), nullptr);
+        if (tree == nullptr) return;
+        const uint32_t values[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
+        xcb_configure_window(conn_, tree->parent, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                             values);
+        std::free(tree);
+        xcb_flush(conn_);
+    }
     // _NET_FRAME_EXTENTS: left, right, top, bottom.
     std::vector<uint32_t> Extents(xcb_window_t window) {
         return Cardinals(window, "_NET_FRAME_EXTENTS", 4);
@@ -189,6 +200,7 @@ TEST_F(X11DesktopTest, TheFrameKeptFromEventsIsTheServersAfterEveryKindOfMove) {
         {"moved by the program", [&] { Desktop().MoveWindow(id, 260, 170); }},
         {"resized by the program", [&] { Desktop().ResizeWindow(id, 222, 111); }},
         {"moved by the backend", [&] { Ax().SetFrame(window, Value::MakePoint(30, 40), {}); }},
+        {"frame moved by another program", [&] { server.MoveFrame(id, 300, 200); }},
     };
     for (const auto& [name, move] : moves) {
         SCOPED_TRACE(name);

@@ -44,7 +44,10 @@ bool Connection::Initialise() {
     gtkApplicationId_ = Intern("_GTK_APPLICATION_ID");
     kdeDesktopFile_ = Intern("_KDE_NET_WM_DESKTOP_FILE");
 
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // Only the root's own properties: the windows of interest, and their frames, are listened
+    // to one by one, so that other programs' menus, tooltips and messages to the window manager
+    // do not wake this one.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(conn_);
 

@@ -49,7 +49,6 @@ void Desktop::Start() {
                                                      XCB_ATOM_WM_TRANSIENT_FOR};
     partAtoms_[static_cast<size_t>(Part::Placement)] = {e._NET_WM_STATE, e._NET_WM_ALLOWED_ACTIONS};
     RefreshSupported();
-    rootChildren_ = reader_.RootChildren();
     // The desktop as it stands is the starting point: nothing is announced for it.
     clients_ = reader_.ClientList();
     Track(clients_);

@@ -238,7 +238,6 @@ private:
     // one reading. Forgotten at every event, request and turn of the event loop.
     std::unordered_map<xcb_window_t, ReadingParts> recentParts_;
     std::array<std::vector<xcb_atom_t>, 2> partAtoms_;  // the properties each part holds
-    WindowReader::TopLevels rootChildren_;              // as the root's events tell them
     std::set<int64_t> hiddenApplications_;
     std::map<int64_t, Identity> identities_;
     // The processes that have shown a client window, with their start times. Each is a running

@@ -49,14 +49,8 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
             reconfigured_.insert(e.window);
             break;
         }
-        case XCB_CREATE_NOTIFY: {
-            const auto& e = reinterpret_cast<const xcb_create_notify_event_t&>(event);
-            if (e.parent == c_->Root()) rootChildren_.insert(e.window);
-            break;
-        }
         case XCB_DESTROY_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
-            rootChildren_.erase(e.window);
             if (wmCheck_ && e.window == *wmCheck_) wmCheck_.reset();
             // The server hands a destroyed window's id to later windows, also of other
             // programs: the list is read again, and the id, if listed, taken as a new window.
@@ -73,16 +67,10 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
         }
         case XCB_REPARENT_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
-            if (e.parent == c_->Root())
-                rootChildren_.insert(e.window);
-            else if (e.event == c_->Root())
-                rootChildren_.erase(e.window);
             if (const auto it = tracked_.find(e.window); it != tracked_.end()) {
                 it->second.parent = e.parent;
-                const xcb_window_t topLevel = e.parent == c_->Root() ? e.window
-                                              : rootChildren_.contains(e.parent)
-                                                  ? e.parent
-                                                  : reader_.TopLevelOf(e.window, rootChildren_);
+                const xcb_window_t topLevel =
+                    e.parent == c_->Root() ? e.window : reader_.TopLevelOf(e.window, {});
                 SetTopLevel(e.window, topLevel);
                 RefreshFrame(e.window);
             }
@@ -203,8 +191,11 @@ xcb_window_t Desktop::ClientOf(xcb_window_t window) const {
 // The requests for all the windows go out before the first answer is awaited: a burst of new
 // windows costs about one round trip, not several for each.
 void Desktop::Track(const std::vector<xcb_window_t>& windows) {
+    if (windows.empty()) return;
     // Listen first, so that no change between reading and listening goes unseen.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // The root's children, asked with the windows, tell where the walk up from each stops.
+    const xcb_query_tree_cookie_t rootTree = reader_.AskRootChildren();
     std::vector<std::pair<uint32_t, WindowReader::NewWindowCookies>> asked;
     asked.reserve(windows.size());
     for (xcb_window_t window : windows) {
@@ -213,14 +204,14 @@ void Desktop::Track(const std::vector<xcb_window_t>& windows) {
         asked.emplace_back(listenedFrom, reader_.AskNewWindow(window, PartAtoms(Part::Naming),
                                                               PartAtoms(Part::Placement)));
     }
+    const WindowReader::TopLevels rootChildren = reader_.TakeRootChildren(rootTree);
     for (const auto& [listenedFrom, cookies] : asked) {
-        std::optional<NewWindowReading> reading = reader_.TakeNewWindow(cookies, rootChildren_);
+        std::optional<NewWindowReading> reading = reader_.TakeNewWindow(cookies, rootChildren);
         if (!reading) continue;
         Tracked tracked;
         tracked.listenedFrom = listenedFrom;
         tracked.UseFrame(*reading->placement.frame);
         tracked.pid = reading->pid;
-        tracked.topLevel = reading->topLevel;
         tracked.parent = reading->parent;
         tracked.hints = std::move(reading->hints);
         tracked.netName = reading->naming.netName;
@@ -234,7 +225,7 @@ void Desktop::Track(const std::vector<xcb_window_t>& windows) {
         tracked_[cookies.window] = tracked;
         windowsOf_[tracked.pid].push_back(cookies.window);
         CountWindow(tracked, +1);
-        SetTopLevel(cookies.window, tracked.topLevel);
+        SetTopLevel(cookies.window, reading->topLevel);
     }
 }
 
@@ -247,12 +238,21 @@ void Desktop::CountWindow(const Tracked& tracked, int step) {
     if (count.windows == 0) windowCounts_.erase(tracked.pid);
 }
 
+// The frame's own configure events tell where it moves: it is listened to from here on, and
+// until a reading made after that, its place is not taken from the events (it may have moved
+// between the reading and the listening).
 void Desktop::SetTopLevel(xcb_window_t window, xcb_window_t topLevel) {
     const auto it = tracked_.find(window);
     if (it == tracked_.end()) return;
     if (it->second.topLevel != window) clientOfFrame_.erase(it->second.topLevel);
+    const bool newFrame = topLevel != it->second.topLevel;
     it->second.topLevel = topLevel;
-    if (topLevel != window && topLevel != XCB_WINDOW_NONE) clientOfFrame_[topLevel] = window;
+    if (topLevel == window || topLevel == XCB_WINDOW_NONE) return;
+    clientOfFrame_[topLevel] = window;
+    if (!newFrame) return;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c_->Raw(), topLevel, XCB_CW_EVENT_MASK, &mask);
+    it->second.frameUnsure = true;
 }
 
 void Desktop::Untrack(xcb_window_t window) {

@@ -320,8 +320,11 @@ xcb_window_t WindowReader::TopLevelOf(xcb_window_t window, const TopLevels& topL
     return TakeTopLevel(window, xcb_query_tree(c_.Raw(), window), topLevels);
 }
 
-WindowReader::TopLevels WindowReader::RootChildren() {
-    auto cookie = xcb_query_tree(c_.Raw(), c_.Root());
+xcb_query_tree_cookie_t WindowReader::AskRootChildren() {
+    return xcb_query_tree(c_.Raw(), c_.Root());
+}
+
+WindowReader::TopLevels WindowReader::TakeRootChildren(xcb_query_tree_cookie_t cookie) {
     XPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_.Raw(), cookie, nullptr));
     c_.TakeQueued();
     if (!tree) return {};

@@ -175,8 +175,9 @@ public:
     xcb_window_t WindowManagerCheck();
     // The child of the root that holds the window (the window manager's frame, or itself).
     xcb_window_t TopLevelOf(xcb_window_t window, const TopLevels& topLevels);
-    // The root's children as they stand.
-    TopLevels RootChildren();
+    // The root's children as they stand, asked with other requests and taken after them.
+    xcb_query_tree_cookie_t AskRootChildren();
+    TopLevels TakeRootChildren(xcb_query_tree_cookie_t cookie);
     xcb_get_property_cookie_t AskActiveWindow();
     xcb_window_t TakeActiveWindow(xcb_get_property_cookie_t cookie);
     bool Pointer(int64_t& x, int64_t& y);
