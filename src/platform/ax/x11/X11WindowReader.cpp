@@ -329,7 +329,9 @@ WindowReader::TopLevels WindowReader::TakeRootChildren(xcb_query_tree_cookie_t c
     c_.TakeQueued();
     if (!tree) return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    return TopLevels(children, children + xcb_query_tree_children_length(tree.get()));
+    TopLevels topLevels(children, children + xcb_query_tree_children_length(tree.get()));
+    std::sort(topLevels.begin(), topLevels.end());
+    return topLevels;
 }
 
 xcb_window_t WindowReader::TakeTopLevel(xcb_window_t window, xcb_query_tree_cookie_t cookie,
@@ -341,7 +343,8 @@ xcb_window_t WindowReader::TakeTopLevel(xcb_window_t window, xcb_query_tree_cook
         if (!tree) return XCB_WINDOW_NONE;
         if (depth == 0 && parent != nullptr) *parent = tree->parent;
         if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return current;
-        if (topLevels.contains(tree->parent)) return tree->parent;
+        if (std::binary_search(topLevels.begin(), topLevels.end(), tree->parent))
+            return tree->parent;
         current = tree->parent;
         cookie = xcb_query_tree(c_.Raw(), current);
     }

@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -127,7 +126,8 @@ public:
     };
     // The windows known to be children of the root (the window manager's frames and the
     // unmanaged windows): the walk up from a client stops at one without asking further.
-    using TopLevels = std::unordered_set<xcb_window_t>;
+    // Sorted.
+    using TopLevels = std::vector<xcb_window_t>;
 
     explicit WindowReader(Connection& connection) : c_(connection) {}
 
