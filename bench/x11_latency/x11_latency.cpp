@@ -420,7 +420,8 @@ int MeasureBurst(const Options& options) {
         waiting.push_back((clients.empty() ? client : *clients[static_cast<size_t>(i)])
                               .OpenWindow("Burst " + std::to_string(i)));
     double allPlacedMs = 0;
-    while (!waiting.empty() && Clock::now() - start < std::chrono::seconds(60)) {
+    // Openbox takes on a thousand windows at its own pace, a minute or more on a busy machine.
+    while (!waiting.empty() && Clock::now() - start < std::chrono::seconds(180)) {
         std::erase_if(waiting, [&](uint32_t window) { return frames.AtTarget(window); });
         allPlacedMs = MsSince(start);
         if (!waiting.empty()) std::this_thread::sleep_for(std::chrono::microseconds(500));
