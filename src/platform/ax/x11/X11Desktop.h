@@ -91,11 +91,15 @@ private:
         int64_t parentX = 0, parentY = 0;
         // A gravity move (which tells no geometry) or a reparenting: read its frame anew.
         bool frameUnsure = false;
+        // A frame listened to only after the last reading may have moved in between: its place
+        // counts once one of its own configure events (or a reading) has told it.
+        bool frameUnheard = false;
 
         // Takes a frame as read or computed, and where it puts the parent.
         void UseFrame(const FrameReading& reading) {
             frame = reading;
             frameUnsure = false;
+            frameUnheard = false;
             parentX = reading.client.rootX - reading.client.x - reading.client.border;
             parentY = reading.client.rootY - reading.client.y - reading.client.border;
         }

@@ -126,7 +126,7 @@ void Desktop::OnBatchEnd() {
 // root) holds it directly: the client's events tell where it stands in its parent, the frame's
 // where the parent stands on the root.
 bool Desktop::FrameFollowsEvents(const Tracked& tracked) const {
-    return !tracked.frameUnsure && tracked.parent != XCB_WINDOW_NONE &&
+    return !tracked.frameUnsure && !tracked.frameUnheard && tracked.parent != XCB_WINDOW_NONE &&
            (tracked.parent == c_->Root() || tracked.parent == tracked.topLevel);
 }
 
@@ -146,6 +146,7 @@ void Desktop::OnConfigure(const xcb_configure_notify_event_t& e, uint32_t sequen
     } else if (e.window == t.topLevel && t.parent == t.topLevel) {
         t.parentX = int64_t{e.x} + e.border_width;
         t.parentY = int64_t{e.y} + e.border_width;
+        t.frameUnheard = false;
     } else {
         return;
     }
@@ -239,8 +240,8 @@ void Desktop::CountWindow(const Tracked& tracked, int step) {
 }
 
 // The frame's own configure events tell where it moves: it is listened to from here on, and
-// until a reading made after that, its place is not taken from the events (it may have moved
-// between the reading and the listening).
+// until one of them or a reading made after that tells where it stands, its place is not taken
+// from the client's events (it may have moved between the reading and the listening).
 void Desktop::SetTopLevel(xcb_window_t window, xcb_window_t topLevel) {
     const auto it = tracked_.find(window);
     if (it == tracked_.end()) return;
@@ -252,7 +253,7 @@ void Desktop::SetTopLevel(xcb_window_t window, xcb_window_t topLevel) {
     if (!newFrame) return;
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c_->Raw(), topLevel, XCB_CW_EVENT_MASK, &mask);
-    it->second.frameUnsure = true;
+    it->second.frameUnheard = true;
 }
 
 void Desktop::Untrack(xcb_window_t window) {
