@@ -194,6 +194,7 @@ private:
     void HandOverPending();
     void Untrack(xcb_window_t window);
     void Unlist(xcb_window_t window, const Tracked& tracked);
+    uint64_t KnownStart(int64_t pid, std::optional<uint64_t>& start);
     void RefreshActive(xcb_window_t window);
     void RefreshFrame(xcb_window_t window);
     void ApplyFrame(xcb_window_t window, const std::optional<FrameReading>& frame);
@@ -247,7 +248,9 @@ private:
     // The processes that have shown a client window, with their start times. Each is a running
     // application until it ends, also while it has no window: an application that closes its
     // last window and opens the next one has not quit in between.
-    std::map<int64_t, uint64_t> applications_;
+    // Its start tells it from a later process with the same id; it matters only once the
+    // process has no window left, and is read then (none: not read yet).
+    std::map<int64_t, std::optional<uint64_t>> applications_;
     // The processes of the running applications as last listed; dropped whenever what the list
     // is made of (the client list, the applications) changes.
     std::optional<std::vector<int64_t>> running_;

@@ -268,6 +268,10 @@ void Desktop::Untrack(xcb_window_t window) {
 // The window no longer counts among its process's windows.
 void Desktop::Unlist(xcb_window_t window, const Tracked& tracked) {
     CountWindow(tracked, -1);
+    // Its last window: from here on, the process's start tells whether it still runs.
+    if (const auto known = applications_.find(tracked.pid);
+        known != applications_.end() && !HasWindows(tracked.pid))
+        KnownStart(tracked.pid, known->second);
     if (const auto listed = windowsOf_.find(tracked.pid); listed != windowsOf_.end()) {
         std::erase(listed->second, window);
         if (listed->second.empty()) windowsOf_.erase(listed);

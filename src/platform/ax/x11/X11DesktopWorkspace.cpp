@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 #include "platform/ax/x11/X11Process.h"
 
@@ -65,7 +67,8 @@ std::optional<workspace::RunningApplication> Desktop::RunningApplicationOf(int64
     if (pid <= 0) return std::nullopt;
     if (!HasWindows(pid) && pid != getpid()) {
         const auto known = applications_.find(pid);
-        if (known == applications_.end() || Process(pid).StartTime() != known->second)
+        if (known == applications_.end() ||
+            KnownStart(pid, known->second) != Process(pid).StartTime())
             return std::nullopt;
     }
     return ApplicationOf(pid);
@@ -129,17 +132,25 @@ Desktop::Identity Desktop::IdentityOf(int64_t pid) {
 bool Desktop::Remember(int64_t pid) {
     if (pid <= 0) return false;
     const auto known = applications_.find(pid);
-    // Another window of a known process that has more: the same process, no need to ask /proc.
-    if (const auto count = windowCounts_.find(pid);
-        known != applications_.end() && count != windowCounts_.end() && count->second.windows > 1)
-        return false;
-    const uint64_t start = Process(pid).StartTime().value_or(0);
-    if (known != applications_.end() && known->second == start) return false;
-    // A process that reuses the id of one that ended is another application.
+    if (known != applications_.end()) {
+        // Another window of a known process that has more: the same process.
+        if (const auto count = windowCounts_.find(pid);
+            count != windowCounts_.end() && count->second.windows > 1)
+            return false;
+        // The first window of a known process that had none: the same process, unless another
+        // took its id.
+        if (KnownStart(pid, known->second) == Process(pid).StartTime()) return false;
+    }
     identities_.erase(pid);
-    applications_[pid] = start;
+    applications_[pid] = std::nullopt;
     running_.reset();
     return true;
+}
+
+// A process that has ended (or waits as a zombie) gets a start no process has.
+uint64_t Desktop::KnownStart(int64_t pid, std::optional<uint64_t>& start) {
+    if (!start) start = Process(pid).StartTime().value_or(std::numeric_limits<uint64_t>::max());
+    return *start;
 }
 
 size_t Desktop::ForgetEnded(bool now) {
@@ -151,7 +162,7 @@ size_t Desktop::ForgetEnded(bool now) {
     size_t ended = 0;
     for (auto it = applications_.begin(); it != applications_.end();) {
         const int64_t pid = it->first;
-        if (HasWindows(pid) || Process(pid).StartTime() == it->second) {
+        if (HasWindows(pid) || KnownStart(pid, it->second) == Process(pid).StartTime()) {
             ++it;
             continue;
         }
