@@ -101,13 +101,15 @@ Desktop::Identity Desktop::IdentityOf(int64_t pid) {
     if (const auto cached = identities_.find(pid); cached != identities_.end())
         return cached->second;
     std::vector<xcb_window_t> windows = WindowsOf(pid);
-    Identity identity{"", Process(pid).Name(), Process(pid).ExecutablePath()};
+    Identity identity{"", "", Process(pid).ExecutablePath()};
     // Until a process shows a window, only /proc names it; that is kept only for this process
     // and the known applications, whose end is noticed (no other process can have taken their
     // id unseen). Their first window may say more.
-    if (windows.empty())
+    if (windows.empty()) {
+        identity.name = Process(pid).Name();
         return pid == getpid() || applications_.contains(pid) ? identities_[pid] = identity
                                                               : identity;
+    }
 
     const xcb_window_t window = windows.front();
     const ApplicationHints& hints = tracked_.at(window).hints;
@@ -125,6 +127,8 @@ Desktop::Identity Desktop::IdentityOf(int64_t pid) {
         identity.bundleId = said.className;
         identity.name = said.className;
     }
+    // What the window does not name, /proc does.
+    if (identity.name.empty()) identity.name = Process(pid).Name();
     identities_[pid] = identity;
     return identity;
 }
