@@ -38,27 +38,20 @@ const std::vector<int64_t>& Desktop::Listed() {
     }
     if (running_) return *running_;
     std::vector<int64_t> pids;
-    pids.reserve(clients_.size() + applications_.size() + 1);
+    std::vector<int64_t> seen;  // sorted
+    const auto add = [&](int64_t pid) {
+        const auto at = std::lower_bound(seen.begin(), seen.end(), pid);
+        if (pid <= 0 || (at != seen.end() && *at == pid)) return;
+        seen.insert(at, pid);
+        pids.push_back(pid);
+    };
     // What the event stream has told: the windows' processes are known without asking.
     for (xcb_window_t window : clients_) {
-        if (const auto it = tracked_.find(window); it != tracked_.end())
-            pids.push_back(it->second.pid);
+        if (const auto it = tracked_.find(window); it != tracked_.end()) add(it->second.pid);
     }
-    for (const auto& [pid, start] : applications_) pids.push_back(pid);
-    pids.push_back(getpid());
-    // Each process once, where it first comes.
-    std::vector<size_t> order(pids.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&pids](size_t a, size_t b) { return pids[a] < pids[b]; });
-    std::vector<bool> first(pids.size(), false);
-    for (size_t i = 0; i < order.size(); ++i)
-        first[order[i]] = i == 0 || pids[order[i]] != pids[order[i - 1]];
-    std::vector<int64_t> listed;
-    listed.reserve(pids.size());
-    for (size_t i = 0; i < pids.size(); ++i)
-        if (first[i] && pids[i] > 0) listed.push_back(pids[i]);
-    running_ = std::move(listed);
+    for (const auto& [pid, start] : applications_) add(pid);
+    add(getpid());
+    running_ = std::move(pids);
     return *running_;
 }
 
