@@ -25,6 +25,7 @@
 //       reports the CPU time the process spends while the desktop stays idle.
 // The client defaults to the x11 test tier's client built alongside.
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,6 +50,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/CoreAccessibility.h"
@@ -63,6 +65,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLeft = 60, kTop = 80, kWidth = 420, kHeight = 310;
 constexpr auto kPlacementTimeout = std::chrono::seconds(3);
+// A window waited for is looked at when it changes, and at least this often in any case.
+constexpr auto kLookAnyway = std::chrono::microseconds(5000);
 constexpr const char* kClientClass = "LatencyClient";
 
 struct Options {
@@ -203,6 +207,32 @@ public:
         return frame;
     }
 
+    // Hears the window's configure and property changes on this connection, and its window
+    // manager frame's (from the reparenting on, or at once where that has happened): a wait ends
+    // as soon as the window is framed, moved or resized, and the server is not asked over and
+    // over meanwhile.
+    void Watch(uint32_t window) {
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(conn_, window, XCB_CW_EVENT_MASK, &mask);
+        auto* tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, window), nullptr);
+        if (tree && tree->parent != root_) WatchFrame(tree->parent, window);
+        std::free(tree);
+    }
+
+    // Waits until a watched window changes or the limit passes; the windows that changed (none
+    // at the limit).
+    std::vector<uint32_t> AwaitChange(std::chrono::microseconds limit) {
+        xcb_flush(conn_);
+        std::vector<uint32_t> changed = TakeEvents();
+        if (!changed.empty()) return changed;
+        pollfd fd{xcb_get_file_descriptor(conn_), POLLIN, 0};
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit);
+        const timespec timeout{static_cast<time_t>(seconds.count()),
+                               static_cast<long>((limit - seconds).count() * 1000)};
+        if (ppoll(&fd, 1, &timeout, nullptr) > 0) changed = TakeEvents();
+        return changed;
+    }
+
     bool AtTarget(uint32_t window) {
         const auto frame = OuterFrame(window);
         return frame && frame->left == kLeft && frame->top == kTop && frame->width == kWidth &&
@@ -210,6 +240,36 @@ public:
     }
 
 private:
+    void WatchFrame(uint32_t frame, uint32_t window) {
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn_, frame, XCB_CW_EVENT_MASK, &mask);
+        windowOfFrame_[frame] = window;
+    }
+
+    std::vector<uint32_t> TakeEvents() {
+        std::vector<uint32_t> changed;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(conn_)) {
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CONFIGURE_NOTIFY) {
+                const uint32_t window =
+                    reinterpret_cast<xcb_configure_notify_event_t*>(event)->window;
+                const auto frame = windowOfFrame_.find(window);
+                changed.push_back(frame != windowOfFrame_.end() ? frame->second : window);
+            }
+            if (type == XCB_PROPERTY_NOTIFY)
+                changed.push_back(reinterpret_cast<xcb_property_notify_event_t*>(event)->window);
+            if (type == XCB_REPARENT_NOTIFY) {
+                const auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+                if (e->parent != root_) WatchFrame(e->parent, e->window);
+                changed.push_back(e->window);
+            }
+            std::free(event);
+        }
+        return changed;
+    }
+
+    std::unordered_map<uint32_t, uint32_t> windowOfFrame_;
+
     xcb_connection_t* conn_;
     xcb_window_t root_ = 0;
     xcb_atom_t extentsAtom_ = XCB_ATOM_NONE;
@@ -231,13 +291,14 @@ std::optional<double> TimePlacement(Client& client, FrameReader& frames, const s
     const Clock::time_point start = Clock::now();
     const uint32_t window = client.OpenWindow(title);
     if (window == 0) return std::nullopt;
+    frames.Watch(window);
     std::optional<double> elapsed;
     while (Clock::now() - start < kPlacementTimeout) {
         if (frames.AtTarget(window)) {
             elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             break;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        frames.AwaitChange(kLookAnyway);
     }
     if (!elapsed) ReportMiss(frames, window, title);
     client.Ask("destroy " + std::to_string(window));
@@ -416,15 +477,31 @@ int MeasureBurst(const Options& options) {
     const double cpuBefore = gMeter->MainCpuMs();
     const Clock::time_point start = Clock::now();
     std::vector<uint32_t> waiting;
-    for (int i = 0; i < options.windows; ++i)
+    for (int i = 0; i < options.windows; ++i) {
         waiting.push_back((clients.empty() ? client : *clients[static_cast<size_t>(i)])
                               .OpenWindow("Burst " + std::to_string(i)));
+        frames.Watch(waiting.back());
+    }
+    std::sort(waiting.begin(), waiting.end());
     double allPlacedMs = 0;
+    // Every window is looked at first, then those that changed, and all of them again whenever
+    // the last such look is kLookAnyway old.
+    std::vector<uint32_t> changed = waiting;
+    Clock::time_point lookedAtAll = Clock::now();
     // Openbox takes on a thousand windows at its own pace, a minute or more on a busy machine.
     while (!waiting.empty() && Clock::now() - start < std::chrono::seconds(180)) {
-        std::erase_if(waiting, [&](uint32_t window) { return frames.AtTarget(window); });
+        std::sort(changed.begin(), changed.end());
+        std::erase_if(waiting, [&](uint32_t window) {
+            return std::binary_search(changed.begin(), changed.end(), window) &&
+                   frames.AtTarget(window);
+        });
         allPlacedMs = MsSince(start);
-        if (!waiting.empty()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (waiting.empty()) break;
+        changed = frames.AwaitChange(kLookAnyway);
+        if (Clock::now() - lookedAtAll >= kLookAnyway) {
+            changed = waiting;
+            lookedAtAll = Clock::now();
+        }
     }
     const double cpuMs = gMeter->MainCpuMs() - cpuBefore;
     const double netCpuMs = std::max(0.0, cpuMs - idleRate * MsSince(start));
