@@ -20,12 +20,13 @@ int64_t X11Observer::Create(int64_t processId) {
 }
 
 int64_t X11Observer::AddNotification(const ax::ElementRef& element, const std::string& name) {
-    if (!desktop_.lock()) return ax::kAPIDisabled;
+    const std::shared_ptr<Desktop> desktop = desktop_.lock();
+    if (!desktop) return ax::kAPIDisabled;
     if (pid_ == 0 || !element || name.empty()) return ax::kIllegalArgument;
     if (element->GetKind() == ax::Element::Kind::SystemWide || element->ProcessID() != pid_)
         return ax::kIllegalArgument;
     registrations_.push_back({element->GetKind(), element->Handle(), name});
-    if (name == "AXWindowCreated") desktop_.lock()->HandOverNewWindows(pid_);
+    if (name == "AXWindowCreated") desktop->HandOverNewWindows(pid_);
     return ax::kSuccess;
 }
 

@@ -327,11 +327,14 @@ xcb_query_tree_cookie_t WindowReader::AskRootChildren() {
 WindowReader::TopLevels WindowReader::TakeRootChildren(xcb_query_tree_cookie_t cookie) {
     XPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_.Raw(), cookie, nullptr));
     c_.TakeQueued();
-    if (!tree) return {};
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    TopLevels topLevels(children, children + xcb_query_tree_children_length(tree.get()));
-    std::sort(topLevels.begin(), topLevels.end());
-    return topLevels;
+    return TopLevels(std::move(tree));
+}
+
+bool WindowReader::TopLevels::Contains(xcb_window_t window) const {
+    if (!tree_) return false;
+    const xcb_window_t* first = xcb_query_tree_children(tree_.get());
+    const xcb_window_t* last = first + xcb_query_tree_children_length(tree_.get());
+    return std::find(first, last, window) != last;
 }
 
 xcb_window_t WindowReader::TakeTopLevel(xcb_window_t window, xcb_query_tree_cookie_t cookie,
@@ -343,8 +346,7 @@ xcb_window_t WindowReader::TakeTopLevel(xcb_window_t window, xcb_query_tree_cook
         if (!tree) return XCB_WINDOW_NONE;
         if (depth == 0 && parent != nullptr) *parent = tree->parent;
         if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return current;
-        if (std::binary_search(topLevels.begin(), topLevels.end(), tree->parent))
-            return tree->parent;
+        if (topLevels.Contains(tree->parent)) return tree->parent;
         current = tree->parent;
         cookie = xcb_query_tree(c_.Raw(), current);
     }

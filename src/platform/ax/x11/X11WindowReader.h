@@ -125,9 +125,18 @@ public:
         xcb_query_tree_cookie_t tree;
     };
     // The windows known to be children of the root (the window manager's frames and the
-    // unmanaged windows): the walk up from a client stops at one without asking further.
-    // Sorted.
-    using TopLevels = std::vector<xcb_window_t>;
+    // unmanaged windows), as one reading of the root's tree: the walk up from a client stops
+    // at one without asking further. Kept as the server sent it: a walk asks about one or two
+    // windows, fewer than sorting or indexing a long list would pay for.
+    class TopLevels {
+    public:
+        TopLevels() = default;
+        explicit TopLevels(XPtr<xcb_query_tree_reply_t> tree) : tree_(std::move(tree)) {}
+        bool Contains(xcb_window_t window) const;
+
+    private:
+        XPtr<xcb_query_tree_reply_t> tree_;
+    };
 
     explicit WindowReader(Connection& connection) : c_(connection) {}
 
