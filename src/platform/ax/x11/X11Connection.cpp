@@ -71,7 +71,8 @@ void Connection::ScheduleDrain() {
 void Connection::TakeQueued() {
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(conn_))
         queued_.emplace_back(event);
-    if (!queued_.empty()) ScheduleDrain();
+    // Within a batch, what its replies pulled in is handled right after it.
+    if (!queued_.empty() && !inBatch_) ScheduleDrain();
 }
 
 void Connection::ReadSocket() {
@@ -85,24 +86,37 @@ void Connection::DrainQueued() {
     ProcessBatch();
 }
 
-// At most one batch per turn of the event loop, so that a client flooding the server with
-// changes cannot hold the loop: what is left waits for the next turn. Within a batch, repeated
-// changes of one property of one window, and repeated configure events of one window, are
-// handled once, at the last of them (handlers read the state that holds after all of them).
+// At most kBatchLimit events per turn of the event loop, so that a client flooding the server
+// with changes cannot hold the loop: what is left waits for the next turn. The socket is read
+// once: what arrives later wakes the socket notifier again. The events that the batch's own
+// replies took off the socket follow in further batches of the same turn.
 void Connection::ProcessBatch() {
+    size_t handled = 0;
+    bool readSocket = true;
+    do {
+        handled += HandleBatch(kBatchLimit - handled, readSocket);
+        readSocket = false;
+    } while (!queued_.empty() && handled < kBatchLimit);
+    if (!queued_.empty() || handled == kBatchLimit) ScheduleDrain();
+}
+
+// Within a batch, repeated changes of one property of one window, and repeated configure
+// events of one window, are handled once, at the last of them (handlers read the state that
+// holds after all of them).
+size_t Connection::HandleBatch(size_t limit, bool readSocket) {
     std::vector<XPtr<xcb_generic_event_t>> batch;
-    while (!queued_.empty() && batch.size() < kBatchLimit) {
+    while (!queued_.empty() && batch.size() < limit) {
         batch.push_back(std::move(queued_.front()));
         queued_.pop_front();
     }
-    // The socket is read once: what arrives later wakes the socket notifier again.
-    for (bool read = false; batch.size() < kBatchLimit; read = true) {
+    for (bool read = readSocket; batch.size() < limit; read = false) {
         xcb_generic_event_t* event =
-            read ? xcb_poll_for_queued_event(conn_) : xcb_poll_for_event(conn_);
+            read ? xcb_poll_for_event(conn_) : xcb_poll_for_queued_event(conn_);
         if (event == nullptr) break;
         batch.emplace_back(event);
     }
-    if (batch.size() == kBatchLimit) ScheduleDrain();
+    const bool outer = !inBatch_;
+    inBatch_ = true;
     std::unordered_set<uint64_t> seen;
     std::vector<bool> superseded(batch.size(), false);
     for (size_t i = batch.size(); i-- > 0;) {
@@ -112,6 +126,8 @@ void Connection::ProcessBatch() {
     for (size_t i = 0; i < batch.size(); ++i)
         if (!superseded[i]) Dispatch(*batch[i]);
     if (!batch.empty() && batchEndHandler_) batchEndHandler_();
+    if (outer) inBatch_ = false;
+    return batch.size();
 }
 
 std::optional<uint64_t> Connection::CoalescingKey(const xcb_generic_event_t& event) {

@@ -52,8 +52,8 @@ public:
         batchEndHandler_ = std::move(handler);
     }
     // Replies can pull events off the socket into xcb's queue, where the socket notifier no
-    // longer sees them: called after every reply, it takes them over and has them handled on
-    // the next turn of the event loop.
+    // longer sees them: called after every reply, it takes them over and has them handled
+    // after the batch being handled, or on the next turn of the event loop outside one.
     void TakeQueued();
     void Flush() { xcb_flush(conn_); }
 
@@ -67,6 +67,7 @@ private:
     void ReadSocket();
     void DrainQueued();
     void ProcessBatch();
+    size_t HandleBatch(size_t limit, bool readSocket);
     static std::optional<uint64_t> CoalescingKey(const xcb_generic_event_t& event);
     void Dispatch(const xcb_generic_event_t& event);
 
@@ -81,6 +82,7 @@ private:
     xcb_atom_t kdeDesktopFile_ = XCB_ATOM_NONE;
     QSocketNotifier* notifier_ = nullptr;
     bool drainScheduled_ = false;
+    bool inBatch_ = false;
     std::deque<XPtr<xcb_generic_event_t>> queued_;  // taken off xcb's queue by TakeQueued
     EventHandler handler_;
     std::function<void()> batchEndHandler_;

@@ -51,6 +51,7 @@ void Desktop::CheckLandings(xcb_window_t window, bool onEvent) {
     if (waiting.empty()) return;
     if (tracked == tracked_.end()) {
         for (const auto& landing : waiting) Land(landing);
+        ScheduleLandings();
         return;
     }
     const Tracked& t = tracked->second;
@@ -62,7 +63,9 @@ void Desktop::CheckLandings(xcb_window_t window, bool onEvent) {
         else if (onEvent)
             landing->quiet = quiet;
     }
-    if (!landed && onEvent) ScheduleLandings();
+    // The timer follows the earliest landing still awaited, so that it does not wake the loop
+    // for one already answered.
+    if (landed || onEvent) ScheduleLandings();
 }
 
 void Desktop::LandDue() {
