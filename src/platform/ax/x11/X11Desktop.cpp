@@ -1,6 +1,7 @@
 #include "platform/ax/x11/X11Desktop.h"
 
 #include <QAbstractEventDispatcher>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ax/x11/X11Observer.h"
@@ -103,13 +104,15 @@ std::optional<Value> Desktop::AttributeValue(const ElementRef& element, const st
     if (element && !readings_.empty() && readings_.back().element &&
         *readings_.back().element == *element) {
         auto& values = readings_.back().values;
-        auto found = values.find(name);
+        auto found = std::find_if(values.begin(), values.end(),
+                                  [&](const auto& answer) { return answer.name == name; });
         if (found == values.end()) {
             std::optional<Value> read = ReadAttribute(element, name, code);
-            found = values.emplace(name, std::make_pair(std::move(read), code)).first;
+            values.push_back({name, std::move(read), code});
+            found = values.end() - 1;
         }
-        value = found->second.first;
-        code = found->second.second;
+        value = found->value;
+        code = found->code;
     } else {
         value = ReadAttribute(element, name, code);
     }

@@ -137,9 +137,14 @@ private:
     // The attribute values read for one notification's element.
     struct Reading {
         ax::ElementRef element;
-        std::map<std::string, std::pair<std::optional<ax::Value>, int64_t>> values;
-        ReadingParts parts;  // the window's readings, once made
-        int opened = 1;      // the scopes open for it
+        struct Answer {
+            std::string name;
+            std::optional<ax::Value> value;
+            int64_t code = 0;
+        };
+        std::vector<Answer> values;  // the few attributes asked, in the order first asked
+        ReadingParts parts;          // the window's readings, once made
+        int opened = 1;              // the scopes open for it
     };
 
     explicit Desktop(std::unique_ptr<Connection> connection);
