@@ -129,6 +129,8 @@ void Desktop::BeginReading(const ElementRef& element) {
         return;
     }
     readings_.push_back({element, {}, {}, 1});
+    // A notification's row and watchers ask about eight attributes.
+    readings_.back().values.reserve(8);
 }
 
 // Within a reading scope, the first request about its window reads everything the engine asks
