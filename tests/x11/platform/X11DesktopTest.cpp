@@ -581,5 +581,26 @@ TEST_F(X11DesktopTest, NamesAnApplicationFromItsDesktopEntry) {
     EXPECT_EQ(Ax().AttributeValue(Ax().ApplicationElement(app), "AXTitle")->text, "Eintrag");
 }
 
+// An entry installed while the desktop is watched names the applications started after it.
+TEST_F(X11DesktopTest, NamesAnApplicationFromAnEntryInstalledLater) {
+    TempDir data;
+    std::filesystem::create_directories(data.Path() / "applications");
+    ScopedEnv dataHome("XDG_DATA_HOME", data.Path().string());
+    const auto title = [&](int64_t app) {
+        return Ax().AttributeValue(Ax().ApplicationElement(app), "AXTitle")->text;
+    };
+
+    const int64_t before = Desktop().Launch({"orvlater", "OrvanelLaterClass"});
+    ASSERT_NE(Desktop().CreateWindow(before, {.title = "Before"}), 0u);
+    EXPECT_EQ(title(before), "OrvanelLaterClass");
+
+    std::ofstream(data.Path() / "applications" / "later-test.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Later Test\n"
+           "StartupWMClass=OrvanelLaterClass\nExec=true\n";
+    const int64_t after = Desktop().Launch({"orvlater", "OrvanelLaterClass"});
+    ASSERT_NE(Desktop().CreateWindow(after, {.title = "After"}), 0u);
+    EXPECT_EQ(title(after), "Later Test");
+}
+
 }  // namespace
 }  // namespace testsupport

@@ -1,6 +1,8 @@
 #include "platform/ax/x11/X11DesktopEntries.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "fw/Text.h"
@@ -53,27 +55,38 @@ std::optional<DesktopEntry> DesktopEntries::Find(const WindowIdentity& identity)
 }
 
 const std::vector<fs::path>& DesktopEntries::Folders() {
-    std::vector<std::string> environment;
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
-        const char* value = std::getenv(name);
-        environment.emplace_back(value != nullptr ? value : "");
+    constexpr const char* kNames[] = {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+    constexpr size_t kCount = std::size(kNames);
+    bool same = environment_.size() == kCount && !folders_.empty();
+    for (size_t i = 0; same && i < kCount; ++i) {
+        const char* value = std::getenv(kNames[i]);
+        same = environment_[i] == (value != nullptr ? value : "");
     }
-    if (environment != environment_ || folders_.empty()) {
-        environment_ = std::move(environment);
+    if (!same) {
+        environment_.clear();
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            environment_.emplace_back(value != nullptr ? value : "");
+        }
         folders_ = ApplicationFolders();
     }
     return folders_;
 }
 
 void DesktopEntries::RefreshWhenChanged() {
-    std::map<fs::path, fs::file_time_type> stamps;
-    for (const fs::path& folder : Folders()) {
+    const std::vector<fs::path>& folders = Folders();
+    bool same = stamps_.size() == folders.size();
+    bool anyRead = false;
+    std::vector<std::optional<fs::file_time_type>> stamps(folders.size());
+    for (size_t i = 0; i < folders.size(); ++i) {
         std::error_code error;
-        const auto stamp = fs::last_write_time(folder, error);
-        if (!error) stamps.emplace(folder, stamp);
+        const auto stamp = fs::last_write_time(folders[i], error);
+        if (!error) stamps[i] = stamp;
+        anyRead = anyRead || stamps[i].has_value();
+        same = same && stamps[i] == stamps_[i];
     }
-    if (stamps == stamps_ && !stamps_.empty()) return;
-    stamps_ = stamps;
+    if (same && anyRead) return;
+    stamps_ = std::move(stamps);
     entries_.clear();
     desktopentry::ForEachEntryFile([this](const std::string& id, const fs::path& file) {
         const desktopentry::MainGroup group = desktopentry::ReadMainGroup(file);

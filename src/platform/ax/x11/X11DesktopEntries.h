@@ -3,7 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +43,8 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::string> environment_;
     std::vector<std::filesystem::path> folders_;
-    std::map<std::filesystem::path, std::filesystem::file_time_type> stamps_;
+    // Each folder's last change as last read (none where it could not be read).
+    std::vector<std::optional<std::filesystem::file_time_type>> stamps_;
 };
 
 }  // namespace platform::x11
