@@ -94,24 +94,25 @@ bool IsEnabled() {
     return service.Available() && service.APIEnabled();
 }
 
-std::vector<std::string> GetInterestingNotifiers() {
-    return {"AXMainWindowChanged",
-            "AXFocusedWindowChanged",
-            "AXApplicationActivated",
-            "AXApplicationDeactivated",
-            "AXApplicationHidden",
-            "AXApplicationShown",
-            "AXWindowCreated",
-            "AXWindowMoved",
-            "AXWindowResized",
-            "AXWindowMiniaturized",
-            "AXWindowDeminiaturized",
-            "AXDrawerCreated",
-            "AXSheetCreated",
-            "AXHelpTagCreated",
-            "AXResized",
-            "AXMoved",
-            "AXCreated"};
+const std::vector<std::string>& GetInterestingNotifiers() {
+    static const std::vector<std::string> names = {"AXMainWindowChanged",
+                                                   "AXFocusedWindowChanged",
+                                                   "AXApplicationActivated",
+                                                   "AXApplicationDeactivated",
+                                                   "AXApplicationHidden",
+                                                   "AXApplicationShown",
+                                                   "AXWindowCreated",
+                                                   "AXWindowMoved",
+                                                   "AXWindowResized",
+                                                   "AXWindowMiniaturized",
+                                                   "AXWindowDeminiaturized",
+                                                   "AXDrawerCreated",
+                                                   "AXSheetCreated",
+                                                   "AXHelpTagCreated",
+                                                   "AXResized",
+                                                   "AXMoved",
+                                                   "AXCreated"};
+    return names;
 }
 
 ElementRef FocusedApplicationElement() {

@@ -34,7 +34,7 @@ bool IsEnabled();
 // The application that has the keyboard focus; none (with a log row) on failure.
 platform::ax::ElementRef FocusedApplicationElement();
 // The notification names every observer registers, in order.
-std::vector<std::string> GetInterestingNotifiers();
+const std::vector<std::string>& GetInterestingNotifiers();
 // Logs the notification, then hands it to every watcher in list order.
 void NotifyWatchers(const ProcessInfoRef& application, const std::string& notification,
                     const platform::ax::ElementRef& element, AppObserverTVX& observer);

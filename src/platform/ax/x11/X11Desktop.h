@@ -238,6 +238,7 @@ private:
     bool supportsMoveResize_ = false;
     bool publishesExtents_ = false;
     std::set<int64_t> handOvers_;  // processes whose unannounced windows go to a new observer
+    bool refreshing_ = false;      // within a refresh of the client list
     std::vector<std::shared_ptr<Landing>> landings_;
     // One timer for all the landings awaited, set for the earliest of their times.
     QTimer* landingTimer_ = nullptr;

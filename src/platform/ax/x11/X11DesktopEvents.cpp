@@ -321,6 +321,10 @@ void Desktop::RefreshClientList() {
 
     const size_t ended = closing.empty() ? 0 : ForgetEnded();
     for (size_t i = 0; i < ended; ++i) NotifyWorkspace(workspace::kDidTerminateApplication);
+    // Observers made for the launched processes get their windows below, or, for windows that
+    // had to wait, at the end of the refresh.
+    const bool outer = !refreshing_;
+    refreshing_ = true;
     for (size_t i = 0; i < launched; ++i) NotifyWorkspace(workspace::kDidLaunchApplication);
     for (xcb_window_t window : added) {
         const auto it = tracked_.find(window);
@@ -336,6 +340,9 @@ void Desktop::RefreshClientList() {
         }
         RefreshApplicationHidden(pid);
     }
+    if (!outer) return;
+    refreshing_ = false;
+    if (!handOvers_.empty()) HandOverPending();
 }
 
 // A new window reaches the observers of its process as created, once: when none listens yet,
@@ -352,7 +359,7 @@ void Desktop::Announce(xcb_window_t window) {
 }
 
 void Desktop::HandOverNewWindows(int64_t pid) {
-    if (!handOvers_.insert(pid).second || handOvers_.size() > 1) return;
+    if (!handOvers_.insert(pid).second || handOvers_.size() > 1 || refreshing_) return;
     QTimer::singleShot(0, c_.get(), [this] { HandOverPending(); });
 }
 
