@@ -31,7 +31,11 @@ HOME="$bench_work" bench_start_process devilspie2 --folder "$here/x11_latency/de
   >"$bench_work/devilspie2.log" 2>&1
 "$exe" latency --count="$count" --new-process --peer
 for i in 1 2 3; do "$exe" burst --windows=20 --peer; done
+# devilspie2's own CPU over the 100-process run (it idles while the clients start).
+bench_cpu_ms() { awk '{printf "%.1f", $1 / 1e6}' "/proc/$1/schedstat"; }
+peer_before=$(bench_cpu_ms "${bench_pids[-1]}")
 "$exe" burst --windows=100 --processes --peer
+echo "devilspie2 process CPU over that run: $(awk -v a="$peer_before" -v b="$(bench_cpu_ms "${bench_pids[-1]}")" 'BEGIN { printf "%.1f", b - a }') ms"
 bench_stop_devilspie2() { kill -TERM "${bench_pids[-1]}" 2>/dev/null; wait "${bench_pids[-1]}" 2>/dev/null; }
 bench_stop_devilspie2
 
