@@ -1,5 +1,7 @@
 #include "platform/ax/x11/X11DesktopEntries.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -56,18 +58,14 @@ std::optional<DesktopEntry> DesktopEntries::Find(const WindowIdentity& identity)
 
 const std::vector<fs::path>& DesktopEntries::Folders() {
     constexpr const char* kNames[] = {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
-    constexpr size_t kCount = std::size(kNames);
-    bool same = environment_.size() == kCount && !folders_.empty();
-    for (size_t i = 0; same && i < kCount; ++i) {
+    std::array<const char*, std::size(kNames)> environment{};
+    for (size_t i = 0; i < environment.size(); ++i) {
         const char* value = std::getenv(kNames[i]);
-        same = environment_[i] == (value != nullptr ? value : "");
+        environment[i] = value != nullptr ? value : "";
     }
-    if (!same) {
-        environment_.clear();
-        for (const char* name : kNames) {
-            const char* value = std::getenv(name);
-            environment_.emplace_back(value != nullptr ? value : "");
-        }
+    if (folders_.empty() || !std::equal(environment.begin(), environment.end(),
+                                        environment_.begin(), environment_.end())) {
+        environment_.assign(environment.begin(), environment.end());
         folders_ = ApplicationFolders();
     }
     return folders_;
