@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/crash/CrashReports.h"
@@ -57,9 +59,19 @@ protected:
         BugReporter::SetApplicationInfo({});
     }
 
-    // Written in order, so each is newer than the one before.
+    // Written in order, each newer than the one before: the file system stamps files from a
+    // coarse clock (a few milliseconds a tick), so the next file waits for a later stamp.
     fs::path Write(const std::string& name, const std::string& text) {
         testsupport::WriteFile(folder_ / name, text);
+        const double written = CreatedSeconds(folder_ / name);
+        const fs::path probe = home_.Path() / "clock-probe";
+        for (int tries = 0; tries < 2000; ++tries) {
+            fs::remove(probe);
+            testsupport::WriteFile(probe, "");
+            if (CreatedSeconds(probe) > written) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        fs::remove(probe);
         return folder_ / name;
     }
 
