@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <limits>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "fw/PlistXml.h"
 #include "fw/System.h"
@@ -362,8 +364,16 @@ TEST_F(PreferencesTest, OnlyTheTemporaryFilesOfInterruptedSavesAreRemoved) {
 // A process killed at any moment of its saves leaves the old file or the new one, whole; the
 // next start clears away what the interrupted saves left.
 TEST_F(PreferencesTest, KillsDuringSavesLeaveACompleteFileAndTheNextStartClearsTheRest) {
+    // Which version of the file is there: every save renames a new file over it.
+    const auto version = [this] {
+        struct stat info {};
+        if (stat(File().c_str(), &info) != 0) return std::pair<ino_t, int64_t>{0, 0};
+        return std::pair<ino_t, int64_t>{info.st_ino,
+                                         info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec};
+    };
     std::mt19937 random(12345);
     for (int round = 0; round < 12; ++round) {
+        const auto before = version();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -376,11 +386,15 @@ TEST_F(PreferencesTest, KillsDuringSavesLeaveACompleteFileAndTheNextStartClearsT
                 prefs.Synchronize(kDomain, kUser, kHost);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
+        // The kill lands somewhere in the saves after the first one, however slow the machine.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (version() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 60));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         ASSERT_EQ(waitpid(child, nullptr, 0), child);
 
-        if (!fs::exists(File())) continue;
+        ASSERT_NE(version(), before) << "round " << round << ": no save finished in a minute";
         const PlistValueRef root = fw::PlistXml::Read(testsupport::ReadFile(File()));
         ASSERT_TRUE(root) << "round " << round;
         const PlistValueRef list = root->Lookup("List");
