@@ -127,7 +127,9 @@ TEST_F(EngineX11Test, WatcherPlacesTheClientsWindows) {
     ASSERT_NE(first, 0u);
     driver_->Activate(first);
     EXPECT_TRUE(driver_->WaitUntil([&] { return Placed(first); })) << "on activation";
-    EXPECT_TRUE(Logged("TVXAddedObserver") || Logged("AXApplicationActivated"));
+    // The window's creation may place it before the activation arrives.
+    EXPECT_TRUE(driver_->WaitUntil(
+        [&] { return Logged("TVXAddedObserver") || Logged("AXApplicationActivated"); }));
 
     const uint64_t second = driver_->CreateWindow(
         client,
