@@ -9,6 +9,8 @@
 //       --new-process: every window comes from a client process of its own, started just
 //       before. --extra-watchers=N: N more watchers for the client, each taking only the
 //       notified window and asking nothing, are evaluated before the placing one.
+//       --samples=FILE: appends every sample (ms, one per line; "timeout" for a window never
+//       placed) to FILE, so that several runs can be pooled.
 //   x11_latency burst --windows=N [--processes] [--peer]
 //       Maps N windows back to back (from one client, or one window from each of N clients
 //       started beforehand) and times until every one stands at the target. Prints "burst
@@ -79,6 +81,7 @@ struct Options {
     bool peer = false;
     bool newProcess = false;
     bool processes = false;
+    std::string samplesFile;
 };
 
 Options Parse(int argc, char** argv) {
@@ -96,6 +99,7 @@ Options Parse(int argc, char** argv) {
         if (auto v = value("--windows")) options.windows = std::atoi(v->c_str());
         if (auto v = value("--seconds")) options.seconds = std::atoi(v->c_str());
         if (auto v = value("--extra-watchers")) options.extraWatchers = std::atoi(v->c_str());
+        if (auto v = value("--samples")) options.samplesFile = *v;
         if (arg == "--peer") options.peer = true;
         if (arg == "--new-process") options.newProcess = true;
         if (arg == "--processes") options.processes = true;
@@ -417,6 +421,16 @@ int MeasureLatency(const Options& options) {
         elapsed ? samples.push_back(*elapsed) : void(++timeouts);
     }
     PrintResult(options.peer ? "devilspie2" : "engine", samples, timeouts);
+    if (!options.samplesFile.empty()) {
+        std::FILE* file = std::fopen(options.samplesFile.c_str(), "a");
+        if (file == nullptr) {
+            std::cerr << "x11_latency: cannot write " << options.samplesFile << std::endl;
+            return 1;
+        }
+        for (const double sample : samples) std::fprintf(file, "%.3f\n", sample);
+        for (int i = 0; i < timeouts; ++i) std::fprintf(file, "timeout\n");
+        std::fclose(file);
+    }
     return 0;
 }
 
