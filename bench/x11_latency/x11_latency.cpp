@@ -383,13 +383,14 @@ private:
 };
 
 // The first window is activated so that the tool under test knows the client; it does not count.
+// The wait is long because openbox can still be busy with an earlier run's thousand windows.
 bool WarmUp(Client& client, FrameReader& frames) {
     const Clock::time_point start = Clock::now();
     const uint32_t window = client.OpenWindow("Warm-up");
     if (window == 0) return false;
     client.Ask("activate " + std::to_string(window));
     bool placed = false;
-    while (!placed && Clock::now() - start < std::chrono::seconds(10)) {
+    while (!placed && Clock::now() - start < std::chrono::seconds(60)) {
         placed = frames.AtTarget(window);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -414,7 +415,10 @@ int MeasureLatency(const Options& options) {
         std::unique_ptr<Client> own;
         if (options.newProcess) {
             own = std::make_unique<Client>();
-            if (!own->Start(options.client)) return 2;
+            if (!own->Start(options.client)) {
+                std::cerr << "x11_latency: a test client did not start" << std::endl;
+                return 2;
+            }
         }
         const auto elapsed =
             TimePlacement(own ? *own : client, frames, "Window " + std::to_string(i));
@@ -470,7 +474,10 @@ double MsSince(Clock::time_point start) {
 int MeasureBurst(const Options& options) {
     Client client;
     FrameReader frames;
-    if (!frames.Ok() || !client.Start(options.client)) return 2;
+    if (!frames.Ok() || !client.Start(options.client)) {
+        std::cerr << "x11_latency: no display or no test client" << std::endl;
+        return 2;
+    }
     if (!WarmUp(client, frames)) {
         std::cerr << "x11_latency: the first window was never placed" << std::endl;
         return 1;
@@ -478,7 +485,10 @@ int MeasureBurst(const Options& options) {
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; options.processes && i < options.windows; ++i) {
         clients.push_back(std::make_unique<Client>());
-        if (!clients.back()->Start(options.client)) return 2;
+        if (!clients.back()->Start(options.client)) {
+            std::cerr << "x11_latency: a test client did not start" << std::endl;
+            return 2;
+        }
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
     // What the main loop costs while nothing happens (mostly the meter's own timer), per ms.
@@ -530,8 +540,14 @@ long ResidentKiB();
 int MeasureFlood(const Options& options) {
     Client client;
     FrameReader frames;
-    if (!frames.Ok() || !client.Start(options.client)) return 2;
-    if (!WarmUp(client, frames)) return 1;
+    if (!frames.Ok() || !client.Start(options.client)) {
+        std::cerr << "x11_latency: no display or no test client" << std::endl;
+        return 2;
+    }
+    if (!WarmUp(client, frames)) {
+        std::cerr << "x11_latency: the first window was never placed" << std::endl;
+        return 1;
+    }
     const uint32_t window = client.OpenWindow("Flood");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long before = ResidentKiB();
