@@ -186,6 +186,7 @@ void NotifyWatchers(const ProcessInfoRef& application, const std::string& notifi
     const std::string description = TextAttribute(element, platform::ax::kDescriptionAttribute);
     CoreEngine::AddLogEntry({application ? application->Name : "Unknown", notification, title, role,
                              subrole, description});
+    const WindowWatcherTVX::SharedReadings shared;
     const size_t count = xWatchers.size();
     for (size_t i = 0; i < count && i < xWatchers.size(); ++i) {
         const WindowWatcherRef watcher = xWatchers[i];

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,8 +85,29 @@ public:
     // Forgets which geometry was last requested of each window (a new run of the engine).
     static void ForgetRequestedGeometries();
 
-private:
     struct WindowReading;
+    // While one lives, the watchers evaluated for a notification share one reading of each
+    // window they examine and of the application's window list, so that a thousand watchers ask
+    // the other application once. A window that a watcher moves or resizes is read afresh by the
+    // next one. Made for one notification; an inner one (a notification raised while the
+    // watchers of another run) takes over until it ends.
+    class SharedReadings {
+    public:
+        SharedReadings();
+        ~SharedReadings();
+        SharedReadings(const SharedReadings&) = delete;
+        SharedReadings& operator=(const SharedReadings&) = delete;
+
+    private:
+        friend class WindowWatcherTVX;
+        static SharedReadings* current_;
+        SharedReadings* outer_;
+        std::unordered_map<uint64_t, std::shared_ptr<const WindowReading>> windows_;
+        uint64_t appWindowsOf_ = 0;
+        std::optional<std::vector<platform::ax::ElementRef>> appWindows_;
+    };
+
+private:
     using Pair = std::pair<int64_t, int64_t>;
     // The compiled patterns of one list of title patterns, made again only when the list changes.
     struct CompiledTitlePatterns {
@@ -101,7 +123,9 @@ private:
                                                         const AppObserverTVX& observer) const;
     void ExamineWindow(const platform::ax::ElementRef& window, const std::string& app,
                        bool answersOwnRequest) const;
-    bool PassesTitleFilters(const std::string& title) const;
+    static std::shared_ptr<const WindowReading> Read(const platform::ax::ElementRef& window);
+    static std::vector<platform::ax::ElementRef> ApplicationWindows(const AppObserverTVX& observer);
+    bool PassesTitleFilters(const WindowReading& reading) const;
     int64_t WindowTypeOf(const WindowReading& reading, const std::string& app) const;
     // The position or size to ask of the window, none when nothing is to be asked.
     std::optional<Pair> PositionTarget(const platform::ax::ElementRef& window,

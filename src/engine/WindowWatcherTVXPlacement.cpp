@@ -82,15 +82,6 @@ bool Flag(const ElementRef& element, const char* attribute) {
     return value.Kind() == fw::VariantKind::Boolean && value.BooleanValue();
 }
 
-std::vector<ElementRef> ApplicationWindows(const AppObserverTVX& observer) {
-    if (!observer.MainElement) return {};
-    const auto windows =
-        CoreAccessibility::GetAXAttrValueTVX(observer.MainElement, platform::ax::kWindowsAttribute)
-            .As<platform::ax::ElementArray>();
-    if (!windows) return {};
-    return windows->Items();
-}
-
 std::string PairText(const Pair& pair, const char* separator) {
     return std::to_string(pair.first) + separator + std::to_string(pair.second);
 }
@@ -99,6 +90,8 @@ std::string PairText(const Pair& pair, const char* separator) {
 
 struct WindowWatcherTVX::WindowReading {
     std::string title, role, subrole, description;
+    QString titleText;  // the title as the title patterns take it
+    bool isWindow = false;
     bool minimized = false;
     bool modal = false;
     bool hasCloseButton = false;
@@ -110,6 +103,74 @@ struct WindowWatcherTVX::WindowReading {
     }
     void Row(const std::string& app, const std::string& text) const { Row(app, text, description); }
 };
+
+WindowWatcherTVX::SharedReadings* WindowWatcherTVX::SharedReadings::current_ = nullptr;
+
+WindowWatcherTVX::SharedReadings::SharedReadings() : outer_(current_) {
+    current_ = this;
+}
+
+WindowWatcherTVX::SharedReadings::~SharedReadings() {
+    current_ = outer_;
+}
+
+namespace {
+
+uint64_t ReadingKey(const ElementRef& element) {
+    return element->Handle() << 2 | static_cast<uint64_t>(element->GetKind());
+}
+
+}  // namespace
+
+// Every attribute comes from one reading of the element; the rest only for a window.
+std::shared_ptr<const WindowWatcherTVX::WindowReading> WindowWatcherTVX::Read(
+    const ElementRef& window) {
+    SharedReadings* shared = SharedReadings::current_;
+    if (shared) {
+        const auto found = shared->windows_.find(ReadingKey(window));
+        if (found != shared->windows_.end()) return found->second;
+    }
+    const platform::ax::ReadingScope scope(platform::ax::Current(), window);
+    auto reading = std::make_shared<WindowReading>();
+    reading->title = Text(window, platform::ax::kTitleAttribute);
+    reading->role = Text(window, platform::ax::kRoleAttribute);
+    reading->subrole = Text(window, platform::ax::kSubroleAttribute);
+    reading->description = Text(window, platform::ax::kDescriptionAttribute);
+    reading->isWindow = SameTextIgnoringCase(reading->role, "AXWindow");
+    if (reading->isWindow) {
+        reading->titleText = QString::fromUtf8(reading->title);
+        reading->minimized = Flag(window, platform::ax::kMinimizedAttribute);
+        reading->modal = Flag(window, platform::ax::kModalAttribute);
+        reading->position =
+            CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kPositionAttribute)
+                .As<fw::Point>();
+        reading->size =
+            CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kSizeAttribute)
+                .As<fw::Size>();
+        reading->hasCloseButton =
+            CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kCloseButtonAttribute)
+                .As<platform::ax::Element>() != nullptr;
+    }
+    if (shared) shared->windows_[ReadingKey(window)] = reading;
+    return reading;
+}
+
+std::vector<ElementRef> WindowWatcherTVX::ApplicationWindows(const AppObserverTVX& observer) {
+    if (!observer.MainElement) return {};
+    SharedReadings* shared = SharedReadings::current_;
+    const uint64_t key = ReadingKey(observer.MainElement);
+    if (shared && shared->appWindows_ && shared->appWindowsOf_ == key) return *shared->appWindows_;
+    std::vector<ElementRef> items;
+    const auto windows =
+        CoreAccessibility::GetAXAttrValueTVX(observer.MainElement, platform::ax::kWindowsAttribute)
+            .As<platform::ax::ElementArray>();
+    if (windows) items = windows->Items();
+    if (shared) {
+        shared->appWindowsOf_ = key;
+        shared->appWindows_ = items;
+    }
+    return items;
+}
 
 void WindowWatcherTVX::ForgetRequestedGeometries() {
     Memory().clear();
@@ -143,8 +204,7 @@ bool WindowWatcherTVX::TakesApplication(const ProcessInfoRef& info) const {
 std::vector<ElementRef> WindowWatcherTVX::TargetWindows(const ElementRef& element,
                                                         const AppObserverTVX& observer) const {
     std::vector<ElementRef> targets;
-    const bool notifiedWindow =
-        element && SameTextIgnoringCase(Text(element, platform::ax::kRoleAttribute), "AXWindow");
+    const bool notifiedWindow = element && Read(element)->isWindow;
     if (notifiedWindow) targets.push_back(element);
     if (notifiedWindow && !AllAppWindows) return targets;
     const std::vector<ElementRef> appWindows = ApplicationWindows(observer);
@@ -158,29 +218,13 @@ std::vector<ElementRef> WindowWatcherTVX::TargetWindows(const ElementRef& elemen
 
 void WindowWatcherTVX::ExamineWindow(const ElementRef& window, const std::string& app,
                                      bool answersOwnRequest) const {
-    // Every attribute below comes from one reading of the window.
-    const platform::ax::ReadingScope scope(platform::ax::Current(), window);
-    WindowReading reading;
-    reading.title = Text(window, platform::ax::kTitleAttribute);
-    reading.role = Text(window, platform::ax::kRoleAttribute);
-    reading.subrole = Text(window, platform::ax::kSubroleAttribute);
-    reading.description = Text(window, platform::ax::kDescriptionAttribute);
-    if (!SameTextIgnoringCase(reading.role, "AXWindow")) return;
-    if (!PassesTitleFilters(reading.title)) {
+    const std::shared_ptr<const WindowReading> shared = Read(window);
+    const WindowReading& reading = *shared;
+    if (!reading.isWindow) return;
+    if (!PassesTitleFilters(reading)) {
         reading.Row(app, "Ignored Window w/Bad Title");
         return;
     }
-    reading.minimized = Flag(window, platform::ax::kMinimizedAttribute);
-    reading.modal = Flag(window, platform::ax::kModalAttribute);
-    reading.position =
-        CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kPositionAttribute)
-            .As<fw::Point>();
-    reading.size =
-        CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kSizeAttribute).As<fw::Size>();
-    reading.hasCloseButton =
-        CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kCloseButtonAttribute)
-            .As<platform::ax::Element>() != nullptr;
-    reading.title = Text(window, platform::ax::kTitleAttribute);
     if (!Holds(WindowTypes, WindowTypeOf(reading, app))) {
         reading.Row(app, "Ignored Disallowed Window Type");
         return;
@@ -194,12 +238,11 @@ void WindowWatcherTVX::ExamineWindow(const ElementRef& window, const std::string
     Place(window, reading, app, position, size);
 }
 
-bool WindowWatcherTVX::PassesTitleFilters(const std::string& title) const {
-    const QString text = QString::fromUtf8(title);
+bool WindowWatcherTVX::PassesTitleFilters(const WindowReading& reading) const {
     const auto anyMatches = [&](const std::vector<std::string>& patterns,
                                 CompiledTitlePatterns& cache) {
         for (const TitlePattern& pattern : Compiled(patterns, cache))
-            if (pattern.Matches(text)) return true;
+            if (pattern.Matches(reading.titleText)) return true;
         return false;
     };
     if (SkipWindowsWithTitles && anyMatches(WindowTitlesSkipThese, skipExpressions_)) return false;
@@ -346,6 +389,8 @@ void WindowWatcherTVX::KeptRow(const WindowReading& reading, const std::string& 
 void WindowWatcherTVX::Place(const ElementRef& window, const WindowReading& reading,
                              const std::string& app, const std::optional<Pair>& position,
                              const std::optional<Pair>& size) const {
+    if (!position && !size) return;
+    if (SharedReadings::current_) SharedReadings::current_->windows_.erase(ReadingKey(window));
     platform::ax::Service& service = platform::ax::Current();
     if (position && size &&
         service.SetFrame(window, PointValue(*position), SizeValue(*size)) ==

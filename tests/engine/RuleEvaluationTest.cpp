@@ -145,6 +145,43 @@ TEST_F(RuleEvaluationTest, WatcherAsksOnlyWhatItsDecisionNeeds) {
     EXPECT_EQ(Left(window), 11);
 }
 
+// The watchers of one notification read each window, and the application's window list, once
+// between them; a window that one of them moved is read afresh by the next, which otherwise
+// would ask for the part it does not set as it stood before the move.
+TEST_F(RuleEvaluationTest, WatchersOfOneNotificationShareTheirReadings) {
+    const uint64_t first = OpenWindow("One");
+    OpenWindow("Two");
+    OpenWindow("Three");
+    for (int i = 0; i < 50; ++i) {
+        auto watcher = MoveLeftWatcher();
+        watcher->NewPosition->X = 100;  // every window stands there already
+        watcher->SkipWindowsWithTitles = true;
+        watcher->WindowTitlesSkipThese = {"T*"};
+        CoreAccessibility::xWatchers.push_back(watcher);
+    }
+    const auto count = [this](const char* name) {
+        return std::count(service_->reads.begin(), service_->reads.end(), name);
+    };
+    service_->reads.clear();
+    CoreAccessibility::NotifyWatchers(info_, "AXWindowCreated", WindowElement(first), *observer_);
+    EXPECT_EQ(count(platform::ax::kWindowsAttribute), 1);
+    EXPECT_EQ(count(platform::ax::kPositionAttribute), 3);
+    EXPECT_TRUE(service_->requests.empty());
+    const Texts rows = RowTexts();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Ignored Window w/Bad Title"), 100);
+
+    CoreAccessibility::xWatchers.clear();
+    auto both = MoveLeftWatcher();
+    both->MoveTop = true;
+    both->NewPosition->Y = 40;
+    auto leftOnly = MoveLeftWatcher();
+    CoreAccessibility::xWatchers = {both, leftOnly};
+    CoreAccessibility::NotifyWatchers(info_, "AXWindowCreated", WindowElement(first), *observer_);
+    EXPECT_EQ(service_->requests.size(), 3u);  // the first watcher's, one for each window
+    EXPECT_EQ(Left(first), 11);
+    EXPECT_EQ(desktop_->WindowState(first)->top, 40);
+}
+
 TEST_F(RuleEvaluationTest, DisabledWatcherAsksNothingAndWritesNothing) {
     const uint64_t window = OpenWindow("Doc");
     auto watcher = MoveLeftWatcher();
