@@ -398,9 +398,8 @@ bool WarmUp(Client& client, FrameReader& frames) {
     return placed;
 }
 
-int MeasureLatency(const Options& options) {
-    Client client;
-    FrameReader frames;
+// Starts the client and places its warm-up window; 0, else the exit status, said why.
+int Begin(Client& client, FrameReader& frames, const Options& options) {
     if (!frames.Ok() || !client.Start(options.client)) {
         std::cerr << "x11_latency: no display or no test client" << std::endl;
         return 2;
@@ -409,6 +408,13 @@ int MeasureLatency(const Options& options) {
         std::cerr << "x11_latency: the first window was never placed" << std::endl;
         return 1;
     }
+    return 0;
+}
+
+int MeasureLatency(const Options& options) {
+    Client client;
+    FrameReader frames;
+    if (const int status = Begin(client, frames, options)) return status;
     std::vector<double> samples;
     int timeouts = 0;
     for (int i = 0; i < options.count; ++i) {
@@ -474,14 +480,7 @@ double MsSince(Clock::time_point start) {
 int MeasureBurst(const Options& options) {
     Client client;
     FrameReader frames;
-    if (!frames.Ok() || !client.Start(options.client)) {
-        std::cerr << "x11_latency: no display or no test client" << std::endl;
-        return 2;
-    }
-    if (!WarmUp(client, frames)) {
-        std::cerr << "x11_latency: the first window was never placed" << std::endl;
-        return 1;
-    }
+    if (const int status = Begin(client, frames, options)) return status;
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; options.processes && i < options.windows; ++i) {
         clients.push_back(std::make_unique<Client>());
@@ -540,14 +539,7 @@ long ResidentKiB();
 int MeasureFlood(const Options& options) {
     Client client;
     FrameReader frames;
-    if (!frames.Ok() || !client.Start(options.client)) {
-        std::cerr << "x11_latency: no display or no test client" << std::endl;
-        return 2;
-    }
-    if (!WarmUp(client, frames)) {
-        std::cerr << "x11_latency: the first window was never placed" << std::endl;
-        return 1;
-    }
+    if (const int status = Begin(client, frames, options)) return status;
     const uint32_t window = client.OpenWindow("Flood");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long before = ResidentKiB();
