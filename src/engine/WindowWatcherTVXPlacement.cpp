@@ -144,9 +144,8 @@ std::shared_ptr<const WindowWatcherTVX::WindowReading> WindowWatcherTVX::Read(
         reading->position =
             CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kPositionAttribute)
                 .As<fw::Point>();
-        reading->size =
-            CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kSizeAttribute)
-                .As<fw::Size>();
+        reading->size = CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kSizeAttribute)
+                            .As<fw::Size>();
         reading->hasCloseButton =
             CoreAccessibility::GetAXAttrValueTVX(window, platform::ax::kCloseButtonAttribute)
                 .As<platform::ax::Element>() != nullptr;
