@@ -26,8 +26,7 @@ bench_latency_rounds "$exe" "$count" "${ROUNDS:-4}" --new-process || exit 1
 echo "== 20 windows at once, engine and devilspie2 taking turns =="
 for i in 1 2 3; do
   "$exe" burst --windows=20
-  HOME="$bench_work" bench_start_process devilspie2 --folder "$here/x11_latency/devilspie2" \
-    >>"$bench_work/devilspie2.log" 2>&1
+  bench_start_devilspie2
   "$exe" burst --windows=20 --peer
   bench_stop_last
 done
@@ -38,8 +37,7 @@ echo "== engine =="
 "$exe" latency --count=$((count / 4)) --extra-watchers=1000
 
 echo "== devilspie2 =="
-HOME="$bench_work" bench_start_process devilspie2 --folder "$here/x11_latency/devilspie2" \
-  >>"$bench_work/devilspie2.log" 2>&1
+bench_start_devilspie2
 # devilspie2's own CPU over the 100-process run (it idles while the clients start).
 bench_cpu_ms() { awk '{printf "%.1f", $1 / 1e6}' "/proc/$1/schedstat"; }
 peer_before=$(bench_cpu_ms "${bench_pids[-1]}")

@@ -5,15 +5,17 @@ bench_pids=()
 bench_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bench_work=$(mktemp -d "${TMPDIR:-/tmp}/orvanel-x11-bench.XXXXXX")
 
+# Stops one process: politely, then for good after two seconds.
+bench_stop_pid() {
+  kill -TERM "$1" 2>/dev/null
+  for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
 bench_stop_all() {
-  local i pid
-  for ((i = ${#bench_pids[@]} - 1; i >= 0; i--)); do
-    pid=${bench_pids[i]}
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  local i
+  for ((i = ${#bench_pids[@]} - 1; i >= 0; i--)); do bench_stop_pid "${bench_pids[i]}"; done
   rm -rf "$bench_work"
 }
 trap bench_stop_all EXIT
@@ -64,12 +66,14 @@ bench_start_process() {
 
 # Stops the process started last by bench_start_process.
 bench_stop_last() {
-  local pid=${bench_pids[-1]}
-  kill -TERM "$pid" 2>/dev/null
-  for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  bench_stop_pid "${bench_pids[-1]}"
   unset 'bench_pids[-1]'
+}
+
+# Starts devilspie2 with the rule of the latency runs, until bench_stop_last or the script's end.
+bench_start_devilspie2() {
+  HOME="$bench_work" bench_start_process devilspie2 --folder "$bench_here/devilspie2" \
+    >>"$bench_work/devilspie2.log" 2>&1
 }
 
 # Map-to-placed latency of the engine and of devilspie2 taking turns on this display:
@@ -85,8 +89,7 @@ bench_latency_rounds() {
   for ((round = 0; round < rounds; round++)); do
     each=$(((windows + rounds - 1 - round) / rounds))
     "$exe" latency --count="$each" --samples="$bench_work/engine.samples" "$@" || return 1
-    HOME="$bench_work" bench_start_process devilspie2 --folder "$bench_here/devilspie2" \
-      >>"$bench_work/devilspie2.log" 2>&1
+    bench_start_devilspie2
     "$exe" latency --count="$each" --peer --samples="$bench_work/devilspie2.samples" "$@"
     local status=$?
     bench_stop_last
