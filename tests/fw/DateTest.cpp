@@ -127,9 +127,16 @@ TEST(DateTest, LocalDatesTakeTheOffsetInForceAtThatTimeInADaylightSavingZone) {
 
 TEST(DateTest, NowIsThePresentMomentInTheLocalZone) {
     testsupport::ScopedTimeZone zone("<+0530>-5:30");
-    const double before = static_cast<double>(std::time(nullptr));
+    // The bounds come from the clock the date reads: time() follows a coarser clock that can
+    // still show the previous second for a few milliseconds after the precise one has moved on.
+    const auto wholeSecondsNow = [] {
+        struct timespec ts {};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return static_cast<double>(ts.tv_sec);
+    };
+    const double before = wholeSecondsNow();
     const fw::Date now;
-    const double after = static_cast<double>(std::time(nullptr));
+    const double after = wholeSecondsNow();
     EXPECT_EQ(now.GMTOffset(), 5.5);
     EXPECT_GE(now.UnixSeconds(), before);
     EXPECT_LE(now.UnixSeconds(), after);
