@@ -1,7 +1,5 @@
 #include "fw/HTTPHeaders.h"
 
-#include <curl/curl.h>
-
 #include <stdexcept>
 
 #include "fw/Text.h"
@@ -56,12 +54,13 @@ std::string RealmOf(const HTTPHeaders& headers, const std::string& challengeFiel
 
 // The scheme the server asked for, so that the answer goes out at once instead of after
 // another round of asking.
-long AuthSchemeOf(const HTTPHeaders& headers, const std::string& challengeField) {
+HTTPFetchWire::AuthScheme AuthSchemeOf(const HTTPHeaders& headers,
+                                       const std::string& challengeField) {
     const HTTPHeader* challenge = FindHeader(headers, challengeField);
     const std::string value = challenge != nullptr ? AsciiLowercase(challenge->value) : "";
-    if (value.rfind("basic", 0) == 0) return CURLAUTH_BASIC;
-    if (value.rfind("digest", 0) == 0) return CURLAUTH_DIGEST;
-    return CURLAUTH_ANY;
+    if (value.rfind("basic", 0) == 0) return HTTPFetchWire::AuthScheme::Basic;
+    if (value.rfind("digest", 0) == 0) return HTTPFetchWire::AuthScheme::Digest;
+    return HTTPFetchWire::AuthScheme::Any;
 }
 
 }  // namespace fw::HeaderFields

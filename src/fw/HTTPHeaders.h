@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fw/HTTPFetchWire.h"
+
 namespace fw {
 
 struct HTTPHeader {
@@ -30,8 +32,9 @@ const HTTPHeader* FindHeader(const HTTPHeaders& headers, const std::string& name
 std::optional<std::string> CharsetOf(const HTTPHeaders& headers);
 // The realm of a WWW-Authenticate or Proxy-Authenticate challenge; "" when absent.
 std::string RealmOf(const HTTPHeaders& headers, const std::string& challengeField);
-// The transfer library's CURLAUTH_ constant for the challenge's scheme.
-long AuthSchemeOf(const HTTPHeaders& headers, const std::string& challengeField);
+// The challenge's scheme, for the credentials that answer it.
+HTTPFetchWire::AuthScheme AuthSchemeOf(const HTTPHeaders& headers,
+                                       const std::string& challengeField);
 
 }  // namespace HeaderFields
 

@@ -1,15 +1,15 @@
 #include "fw/HTTPSocket.h"
 
-#include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
 
 #include "fw/Exceptions.h"
+#include "fw/HTTPFetchWire.h"
 #include "fw/HTTPHeaders.h"
 #include "fw/HTTPSocketLoop.h"
 #include "fw/HTTPSocketTransfer.h"
@@ -20,15 +20,28 @@ namespace fw {
 
 using namespace HTTPSocketError;
 using namespace HeaderFields;
-using namespace HTTPUrl;
 
 namespace {
 
-constexpr const char* kAllowedProtocols = "http,https";
+constexpr const char* kFetchProgramName = "orvanel-fetch";
 
-void EnsureCurlReady() {
-    static std::once_flag ready;
-    std::call_once(ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+std::string& FetchProgramForTesting() {
+    static std::string program;
+    return program;
+}
+
+// The fetch process's program: the one beside this program's executable.
+std::string FetchProgram() {
+    if (!FetchProgramForTesting().empty()) return FetchProgramForTesting();
+    static const std::string beside = [] {
+        std::string executable(4096, '\0');
+        const ssize_t length = ::readlink("/proc/self/exe", executable.data(), executable.size());
+        if (length <= 0) return std::string(kFetchProgramName);
+        executable.resize(static_cast<size_t>(length));
+        const size_t slash = executable.rfind('/');
+        return executable.substr(0, slash + 1) + kFetchProgramName;
+    }();
+    return beside;
 }
 
 bool ValidPort(int64_t port) {
@@ -63,7 +76,7 @@ void HTTPSocket::SetRequestHeader(const std::string& name, const std::string& va
 
 void HTTPSocket::SetFormData(const DictionaryRef& form) {
     if (!form) throw NilObjectException("No form data.");
-    postContent_ = FormEncoded(*form);
+    postContent_ = HTTPUrl::FormEncoded(*form);
     postContentType_ = "application/x-www-form-urlencoded";
 }
 
@@ -129,9 +142,13 @@ void HTTPSocket::Disconnect() {
     RaiseError(kLostConnection);
 }
 
+// Every request has a process of its own, which keeps no connection once it is over.
 void HTTPSocket::Close() {
     Disconnect();
-    if (loop_ && !IsConnected()) loop_->Reset();
+}
+
+void HTTPSocket::UseFetchProgramForTesting(const std::string& path) {
+    FetchProgramForTesting() = path;
 }
 
 void HTTPSocket::StartAsync(Request request) {
@@ -143,28 +160,22 @@ void HTTPSocket::StartAsync(Request request) {
     ++requestId_;
     lastError_ = 0;
     httpStatus_ = 0;
-    std::unique_ptr<Transfer> transfer = MakeTransfer(std::move(request), true);
-    if (transfer->failure == 0 && !loop_->Add(*transfer)) transfer->failure = kOpenDriver;
+    std::unique_ptr<Transfer> transfer = MakeTransfer(std::move(request), true, 0);
     if (transfer->failure != 0) {
         FailLater(std::move(transfer));
         return;
     }
     transfer_ = std::move(transfer);
+    loop_->Add(*transfer_);
 }
 
 bool HTTPSocket::RunSync(Request request, int64_t timeoutSeconds, Text* page) {
     lastError_ = 0;
     httpStatus_ = 0;
-    std::unique_ptr<Transfer> transfer = MakeTransfer(std::move(request), false);
-    if (transfer->failure == 0) {
-        constexpr int64_t kLongest = 24 * 60 * 60;  // beyond a day counts as no limit
-        const int64_t seconds =
-            timeoutSeconds > kLongest ? 0 : std::max<int64_t>(timeoutSeconds, 0);
-        const long limit = static_cast<long>(seconds * 1000);
-        curl_easy_setopt(transfer->easy, CURLOPT_TIMEOUT_MS, limit);
-        transfer->failure = CodeFor(curl_easy_perform(transfer->easy));
-        if (transfer->tooLarge) transfer->failure = kReplyTooLarge;
-    }
+    constexpr int64_t kLongest = 24 * 60 * 60;  // beyond a day counts as no limit
+    const int64_t seconds = timeoutSeconds > kLongest ? 0 : std::max<int64_t>(timeoutSeconds, 0);
+    std::unique_ptr<Transfer> transfer = MakeTransfer(std::move(request), false, seconds * 1000);
+    if (transfer->failure == 0) transfer->Pump(true);
     lastError_ = transfer->failure;
     httpStatus_ = transfer->status;
     if (transfer->failure != 0) return false;
@@ -172,17 +183,18 @@ bool HTTPSocket::RunSync(Request request, int64_t timeoutSeconds, Text* page) {
     return true;
 }
 
-std::unique_ptr<HTTPSocket::Transfer> HTTPSocket::MakeTransfer(Request request, bool raisesEvents) {
-    EnsureCurlReady();
+std::unique_ptr<HTTPSocket::Transfer> HTTPSocket::MakeTransfer(Request request, bool raisesEvents,
+                                                               int64_t timeoutMs) {
     auto transfer = std::make_unique<Transfer>(*this, std::move(request), raisesEvents);
     if (const auto problem = SettingsProblem()) {
         transfer->failure = *problem;
-    } else if ((transfer->easy = curl_easy_init()) == nullptr) {
-        transfer->failure = kOpenDriver;
     } else if (!transfer->OpenFile()) {
-        transfer->failure = kTransferBase + CURLE_WRITE_ERROR;
+        transfer->failure = kWriteFailed;
     } else {
-        Configure(*transfer);
+        const HTTPFetchWire::Request wire = WireRequest(*transfer, timeoutMs);
+        transfer->maximumBytes = wire.maximumBytes;
+        if (!transfer->Start(FetchProgram(), HTTPFetchWire::Encode(wire)))
+            transfer->failure = kOpenDriver;
     }
     return transfer;
 }
@@ -193,119 +205,37 @@ std::optional<int64_t> HTTPSocket::SettingsProblem() const {
     return std::nullopt;
 }
 
-void HTTPSocket::Configure(Transfer& transfer) const {
-    CURL* easy = transfer.easy;
-    const bool connectOnly = transfer.request.kind == Request::Kind::ConnectOnly;
-    ConfigureTarget(transfer, connectOnly ? address_ + "/" : transfer.request.url);
-    // A socket that cannot have its safety settings does not send at all.
-    if (!ConfigureSafety(transfer)) transfer.failure = kOpenDriver;
-    ConfigureProxy(transfer);
-    ConfigureHeadersAndBody(transfer);
-    ConfigureCredentials(transfer);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-    if (connectOnly) {
-        curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
-        return;
-    }
-    // An idle kept connection is no transfer: the reply's limits apply to requests only.
-    ConfigureReplyHandling(transfer);
-}
-
-void HTTPSocket::ConfigureTarget(Transfer& transfer, const std::string& url) const {
-    const Target target = ResolveTarget(url, secure_, port_);
-    transfer.tls = target.tls;
-    curl_easy_setopt(transfer.easy, CURLOPT_URL, target.url.c_str());
-    if (target.port) curl_easy_setopt(transfer.easy, CURLOPT_PORT, static_cast<long>(*target.port));
-}
-
-// Only http and https, redirects handed back, certificates and host names verified, HTTP/1.0:
-// false when curl refuses any of these. The trusted authorities of tests, no signals and the
-// connect time-out come with them.
-bool HTTPSocket::ConfigureSafety(Transfer& transfer) const {
-    CURL* easy = transfer.easy;
-    const bool safe =
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0) == CURLE_OK;
-    if (!caFile_.empty()) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile_.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, caFile_.c_str());
-    }
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs_));
-    return safe;
-}
-
-// An empty proxy and no-proxy list keep the environment's proxy variables out.
-void HTTPSocket::ConfigureProxy(Transfer& transfer) const {
-    CURL* easy = transfer.easy;
-    curl_easy_setopt(easy, CURLOPT_PROXY, proxyAddress_.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-    if (!proxyAddress_.empty())
-        curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(proxyPort_));
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-}
-
-void HTTPSocket::ConfigureHeadersAndBody(Transfer& transfer) const {
-    CURL* easy = transfer.easy;
-    for (const HTTPHeader& header : requestHeaders_) {
-        transfer.headerList =
-            curl_slist_append(transfer.headerList, (header.name + ": " + header.value).c_str());
-    }
-    if (transfer.request.post) {
-        // An empty type leaves the header out rather than let curl label the body a form.
+// The request with the socket's settings, as the fetch process takes it.
+HTTPFetchWire::Request HTTPSocket::WireRequest(const Transfer& transfer, int64_t timeoutMs) const {
+    using Wire = HTTPFetchWire::Request;
+    const Request& request = transfer.request;
+    Wire wire;
+    wire.kind = request.kind;
+    wire.post = request.post;
+    wire.url = request.kind == Request::Kind::ConnectOnly ? address_ + "/" : request.url;
+    wire.secure = secure_;
+    wire.port = port_;
+    wire.proxyAddress = proxyAddress_;
+    wire.proxyPort = proxyPort_;
+    wire.connectTimeoutMs = connectTimeoutMs_;
+    wire.lowSpeedBytes = lowSpeedBytes_;
+    wire.lowSpeedSeconds = lowSpeedSeconds_;
+    wire.maximumBytes = request.kind == Request::Kind::File ? maximumFileBytes_ : maximumPageBytes_;
+    wire.timeoutMs = timeoutMs;
+    for (const HTTPHeader& header : requestHeaders_)
+        wire.headerLines.push_back(header.name + ": " + header.value);
+    if (request.post) {
+        // An empty type leaves the header out rather than let the body be labelled a form.
         if (FindHeader(requestHeaders_, "Content-Type") == nullptr) {
             const std::string type = postContentType_.empty() ? "" : " " + postContentType_;
-            transfer.headerList =
-                curl_slist_append(transfer.headerList, ("Content-Type:" + type).c_str());
+            wire.headerLines.push_back("Content-Type:" + type);
         }
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(postContent_.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, postContent_.c_str());
+        wire.postContent = postContent_;
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
-}
-
-void HTTPSocket::ConfigureCredentials(Transfer& transfer) {
-    CURL* easy = transfer.easy;
-    const Request& request = transfer.request;
-    if (request.credentials) {
-        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, request.authScheme);
-        curl_easy_setopt(easy, CURLOPT_USERNAME, request.credentials->first.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, request.credentials->second.c_str());
-    }
-    if (request.proxyCredentials) {
-        curl_easy_setopt(easy, CURLOPT_PROXYAUTH, request.proxyAuthScheme);
-        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request.proxyCredentials->first.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request.proxyCredentials->second.c_str());
-    }
-}
-
-// The reply's size and speed limits, and the callbacks that take it in.
-void HTTPSocket::ConfigureReplyHandling(Transfer& transfer) const {
-    CURL* easy = transfer.easy;
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeedBytes_));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedSeconds_));
-    transfer.maximumBytes =
-        transfer.request.kind == Request::Kind::File ? maximumFileBytes_ : maximumPageBytes_;
-    // An announced length past the limit ends the request before any of the body is taken.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(transfer.maximumBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::OnPrerequest);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
+    wire.caFile = caFile_;
+    wire.credentials = request.credentials;
+    wire.proxyCredentials = request.proxyCredentials;
+    return wire;
 }
 
 // A request that cannot start still ends through the event loop, like every other request,
@@ -340,7 +270,7 @@ void HTTPSocket::Finish() {
         return;
     }
     if (transfer_->request.kind == Request::Kind::ConnectOnly && transfer_->failure == 0) {
-        connection_ = std::move(transfer_);  // stays in the loop, which keeps it open
+        connection_ = std::move(transfer_);  // its process holds it open
         OnConnected();
         return;
     }
@@ -362,8 +292,8 @@ std::optional<HTTPSocket::Request> HTTPSocket::CredentialsRetry(const Transfer& 
                                       password)) {
             return std::nullopt;
         }
-        retry.credentials.emplace(name, password);
-        retry.authScheme = AuthSchemeOf(headers, "WWW-Authenticate");
+        retry.credentials =
+            HTTPFetchWire::Credentials{name, password, AuthSchemeOf(headers, "WWW-Authenticate")};
         return retry;
     }
     if (transfer.status == 407 && StartsWithNoCase(proxyAddress_, "https://") &&
@@ -372,8 +302,8 @@ std::optional<HTTPSocket::Request> HTTPSocket::CredentialsRetry(const Transfer& 
                                            password)) {
             return std::nullopt;
         }
-        retry.proxyCredentials.emplace(name, password);
-        retry.proxyAuthScheme = AuthSchemeOf(headers, "Proxy-Authenticate");
+        retry.proxyCredentials =
+            HTTPFetchWire::Credentials{name, password, AuthSchemeOf(headers, "Proxy-Authenticate")};
         return retry;
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 // Stands in for the framework's secure HTTP client socket: HTTP/1.0 requests over plain TCP or
-// TLS on libcurl's multi interface, driven from the Qt event loop, events on the main thread.
+// TLS, each run by libcurl in a fetch process of its own (orvanel-fetch, beside the program's
+// executable) whose reports the Qt event loop takes in; events on the main thread.
 #pragma once
 
 #include <atomic>
@@ -12,27 +13,14 @@
 #include "fw/Dictionary.h"
 #include "fw/FolderItem.h"
 #include "fw/HTTPHeaders.h"
+#include "fw/HTTPSocketError.h"
 #include "fw/Text.h"
 
 namespace fw {
 
-// The socket's error codes. A failure that has no code of its own here gets 1000 plus the
-// transfer library's code, so that every kind of failure stays distinguishable and none is
-// ever taken for the caller's own disconnection (kLostConnection).
-namespace HTTPSocketError {
-inline constexpr int64_t kOpenDriver = 100;
-inline constexpr int64_t kLostConnection = 102;
-inline constexpr int64_t kNameResolution = 103;
-inline constexpr int64_t kInvalidState = 106;
-inline constexpr int64_t kInvalidPort = 107;
-inline constexpr int64_t kOutOfMemory = 108;
-// The reply is larger than the socket's limit for a page in memory or a download to a file.
-inline constexpr int64_t kReplyTooLarge = 109;
-inline constexpr int64_t kTransferBase = 1000;
-// No connection within the connect time-out, or fewer bytes than the low-speed limit arrived
-// over the low-speed time (a silent or crawling server).
-inline constexpr int64_t kTimedOut = kTransferBase + 28;
-}  // namespace HTTPSocketError
+namespace HTTPFetchWire {
+struct Request;
+}  // namespace HTTPFetchWire
 
 // One request at a time. An asynchronous request ends in exactly one final event: the page,
 // the completed download, or an error. Redirects are handed back, never followed; only http
@@ -122,6 +110,8 @@ public:
 
     // Tests trust their own certificate authority through this; verification stays on.
     void UseCertificateAuthorityFileForTesting(const std::string& path) { caFile_ = path; }
+    // Test programs, which do not sit beside the fetch program, name it through this.
+    static void UseFetchProgramForTesting(const std::string& path);
 
 protected:
     // The socket's events; the defaults leave them unhandled.
@@ -152,14 +142,8 @@ private:
 
     void StartAsync(Request request);
     bool RunSync(Request request, int64_t timeoutSeconds, Text* page);
-    std::unique_ptr<Transfer> MakeTransfer(Request request, bool raisesEvents);
-    void Configure(Transfer& transfer) const;
-    void ConfigureTarget(Transfer& transfer, const std::string& url) const;
-    bool ConfigureSafety(Transfer& transfer) const;
-    void ConfigureProxy(Transfer& transfer) const;
-    void ConfigureHeadersAndBody(Transfer& transfer) const;
-    static void ConfigureCredentials(Transfer& transfer);
-    void ConfigureReplyHandling(Transfer& transfer) const;
+    std::unique_ptr<Transfer> MakeTransfer(Request request, bool raisesEvents, int64_t timeoutMs);
+    HTTPFetchWire::Request WireRequest(const Transfer& transfer, int64_t timeoutMs) const;
     std::optional<int64_t> SettingsProblem() const;
     void FailLater(std::unique_ptr<Transfer> transfer);
     void Deliver();

@@ -1,30 +1,27 @@
-// One request of HTTPSocket and its curl transfer, which queues what curl reports as the
-// socket's events. Private to the socket's own files.
+// One request of HTTPSocket and the fetch process that runs it, whose frames are queued here as
+// the socket's events. Private to the socket's own files.
 #pragma once
 
-#include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "fw/HTTPFetchWire.h"
 #include "fw/HTTPSocket.h"
+
+class QSocketNotifier;
 
 namespace fw {
 
-namespace HTTPSocketError {
-
-// The socket's code for the transfer library's result.
-int64_t CodeFor(CURLcode code);
-
-}  // namespace HTTPSocketError
-
 struct HTTPSocket::Request {
-    enum class Kind { Page, File, ConnectOnly };
+    using Kind = HTTPFetchWire::Kind;
     static Request Of(Kind kind, bool post, const std::string& url, FolderItemRef file = nullptr) {
         Request request;
         request.kind = kind;
@@ -38,22 +35,19 @@ struct HTTPSocket::Request {
     bool post = false;
     std::string url;
     FolderItemRef file;
-    std::optional<std::pair<std::string, std::string>> credentials;
-    std::optional<std::pair<std::string, std::string>> proxyCredentials;
-    long authScheme = CURLAUTH_ANY;
-    long proxyAuthScheme = CURLAUTH_ANY;
+    std::optional<HTTPFetchWire::Credentials> credentials;
+    std::optional<HTTPFetchWire::Credentials> proxyCredentials;
 };
 
-// What curl reports while a request runs is queued here as events; they are raised only
-// after curl has returned, so that a handler may disconnect or start the next request.
+// What the fetch process reports while a request runs is queued here as events; they are
+// raised only after the frames that arrived together have been taken in, so that a handler may
+// disconnect or start the next request.
 struct HTTPSocket::Transfer {
     Transfer(HTTPSocket& socket, Request what, bool events)
         : owner(socket), request(std::move(what)), raisesEvents(events) {}
-    ~Transfer() {
-        if (fd >= 0) ::close(fd);
-        curl_slist_free_all(headerList);
-        if (easy != nullptr) curl_easy_cleanup(easy);
-    }
+    ~Transfer();
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
 
     bool OpenFile() {
         if (request.kind != Request::Kind::File) return true;
@@ -69,45 +63,41 @@ struct HTTPSocket::Transfer {
         if (raisesEvents) pending.push_back(std::move(event));
     }
 
-    size_t TakeBody(const char* data, size_t length);
-    size_t TakeHeader(const char* data, size_t length);
+    // Starts the fetch process and hands it the request record; false when it cannot run.
+    bool Start(const std::string& program, const std::string& record);
+    // Takes in what the process has written: what is there now, or, with `wait`, everything
+    // up to the transfer's end.
+    void Pump(bool wait);
+    // The transfer is over with the code (the first one given counts); what the process
+    // writes after it is not read.
+    void End(int64_t code);
+    // Ends the process and closes the channel; a connection opened alone stays open until then.
+    // The event loop must no longer watch the channel.
+    void Stop();
+
+    void Take(HTTPFetchWire::FrameType type, std::string_view payload);
+    bool TakeBody(std::string_view data, int64_t announced);
+    void TakeHeader(std::string_view data);
     void TakeUpload(int64_t total, int64_t sent);
     void TakeConnected() {
         Queue([&socket = owner] { socket.OnConnected(); });
     }
 
-    static Transfer* Of(void* pointer) { return static_cast<Transfer*>(pointer); }
-    static size_t OnBody(char* data, size_t size, size_t count, void* self) {
-        return Of(self)->TakeBody(data, size * count);
-    }
-    static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
-        return Of(self)->TakeHeader(data, size * count);
-    }
-    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t upTotal,
-                          curl_off_t upNow) {
-        Of(self)->TakeUpload(upTotal, upNow);
-        return 0;
-    }
-    static int OnPrerequest(void* self, char*, char*, int, int) {
-        Of(self)->TakeConnected();
-        return CURL_PREREQFUNC_OK;
-    }
-
     HTTPSocket& owner;
     Request request;
     bool raisesEvents;
-    CURL* easy = nullptr;
-    curl_slist* headerList = nullptr;
+    pid_t process = -1;
+    int channel = -1;  // the socket's end of the pair that is the process's input and output
+    QSocketNotifier* notifier = nullptr;  // while the event loop watches the channel
+    HTTPFetchWire::FrameReader reader;
     int fd = -1;
     bool tls = false;
-    bool inLoop = false;
     std::string body;
     HTTPHeaders headers;
     int64_t status = 0;
     int64_t received = 0;
     int64_t lastSent = -1;
     int64_t maximumBytes = INT64_MAX;
-    bool tooLarge = false;
     bool done = false;
     int64_t failure = 0;
     std::deque<std::function<void()>> pending;

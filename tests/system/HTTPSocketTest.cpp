@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -712,6 +714,79 @@ TEST_F(HTTPSocketTest, ConnectOpensAConnectionUntilDisconnect) {
     EXPECT_FALSE(socket.IsConnected());
     EXPECT_EQ(record.error, Code::kLostConnection);
     EXPECT_TRUE(server_.WaitForFinished(1, 5s));
+}
+
+// The children of this test process that are still there, zombies included.
+std::vector<std::string> ChildProcesses() {
+    std::vector<std::string> children;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream list(task.path() / "children");
+        for (std::string pid; list >> pid;) children.push_back(pid);
+    }
+    return children;
+}
+
+TEST_F(HTTPSocketTest, NoFetchProcessOutlivesItsRequest) {
+    HttpReply slow = Reply(200, "late");
+    slow.delay = 5s;
+    server_.SetReply("/slow", slow);
+    server_.SetReply("/page", Reply(200, "page"));
+    ASSERT_EQ(ChildProcesses(), std::vector<std::string>{});
+    HTTPSocketTVX socket;
+    Recorder record(socket);
+
+    socket.Get(server_.Url("/page"));
+    ASSERT_TRUE(WaitUntil([&] { return record.finals == 1; }));
+    EXPECT_EQ(record.content, "page");
+    EXPECT_EQ(ChildProcesses(), std::vector<std::string>{}) << "after a page";
+
+    socket.Get(server_.Url("/slow"));
+    ASSERT_TRUE(WaitUntil([&] { return server_.Requests().size() == 2; }));
+    socket.Disconnect();
+    EXPECT_EQ(ChildProcesses(), std::vector<std::string>{}) << "after a disconnection";
+
+    socket.SetAddress("127.0.0.1");
+    socket.SetPort(server_.Port());
+    const int connectedBefore = record.counts["Connected"];
+    socket.Connect();
+    ASSERT_TRUE(WaitUntil([&] { return record.counts["Connected"] > connectedBefore; }));
+    EXPECT_EQ(ChildProcesses().size(), 1u) << "the open connection's process holds it";
+    socket.Close();
+    EXPECT_EQ(ChildProcesses(), std::vector<std::string>{}) << "after closing a connection";
+
+    EXPECT_EQ(socket.Get(server_.Url("/page"), 5).bytes, "page");
+    EXPECT_EQ(ChildProcesses(), std::vector<std::string>{}) << "after a synchronous page";
+}
+
+// The fetch program missing, or ending without a word: the request still ends in one error.
+TEST_F(HTTPSocketTest, AFetchProgramThatCannotServeEndsTheRequestInOneError) {
+    server_.SetReply("/page", Reply(200, "page"));
+    testsupport::TempDir dir;
+    const struct {
+        const char* name;
+        std::string program;
+    } cases[] = {
+        {"missing", (dir.Path() / "no-such-program").string()},
+        {"ends at once", "/bin/true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::HTTPSocket::UseFetchProgramForTesting(c.program);
+        HTTPSocketTVX socket;
+        Recorder record(socket);
+
+        socket.Get(server_.Url("/page"));
+        EXPECT_EQ(record.finals, 0) << "the outcome comes from the event loop";
+        EXPECT_TRUE(WaitUntil([&] { return record.Ended(); }));
+        EXPECT_EQ(record.events, std::vector<std::string>{"Error"});
+        EXPECT_EQ(record.error, Code::kOpenDriver);
+        EXPECT_FALSE(socket.IsConnected());
+
+        EXPECT_EQ(socket.Get(server_.Url("/page"), 5).bytes, "");
+        EXPECT_EQ(socket.LastErrorCode(), Code::kOpenDriver);
+    }
+    fw::HTTPSocket::UseFetchProgramForTesting(ORVANEL_FETCH_PROGRAM);
+    EXPECT_TRUE(server_.Requests().empty());
 }
 
 // ---- TLS, against openssl's own test server ----
