@@ -365,10 +365,13 @@ int64_t Desktop::SetFrame(const ElementRef& window, const std::optional<Value>& 
 // The request is sent and nothing waits for it: the window manager places the window when it
 // gets to it, and its events tell where the window went.
 int64_t Desktop::MoveResize(xcb_window_t window, const FrameRect& target, bool move, bool resize) {
-    const WindowParts* parts = PartsOf(window, Part::Placement);
-    if (parts ? !parts->exists : !reader_.Exists(window)) return ax::kInvalidElement;
-    recentParts_.erase(window);
+    // A tracked window's destruction is told by its events; any other window is asked after.
     const auto tracked = tracked_.find(window);
+    if (tracked == tracked_.end() || tracked->second.destroyed) {
+        const WindowParts* parts = PartsOf(window, Part::Placement);
+        if (parts ? !parts->exists : !reader_.Exists(window)) return ax::kInvalidElement;
+    }
+    recentParts_.erase(window);
     std::optional<FrameReading> frame;
     if (tracked != tracked_.end()) {
         frame = tracked->second.frame;
