@@ -43,7 +43,7 @@ void Desktop::Start() {
     c_->SetBatchEndHandler([this] { OnBatchEnd(); });
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(c_->thread()))
         QObject::connect(loop, &QAbstractEventDispatcher::awake, c_.get(), [this] {
-            if (!recentParts_.empty()) ForgetReadings();
+            if (!recentParts_.empty() || !liveProcesses_.empty()) ForgetReadings();
         });
     const xcb_ewmh_connection_t& e = *c_->Ewmh();
     partAtoms_[static_cast<size_t>(Part::Naming)] = {e._NET_WM_WINDOW_TYPE,
@@ -208,9 +208,17 @@ std::optional<Value> Desktop::SystemWideValue(const std::string& name, int64_t& 
     return Value::MakeElement(ApplicationElement(focused));
 }
 
+bool Desktop::ProcessRuns(int64_t pid) {
+    if (std::find(liveProcesses_.begin(), liveProcesses_.end(), pid) != liveProcesses_.end())
+        return true;
+    if (!Process(pid).Exists()) return false;
+    liveProcesses_.push_back(pid);
+    return true;
+}
+
 std::optional<Value> Desktop::ApplicationValue(int64_t pid, const std::string& name,
                                                int64_t& error) {
-    if (!Process(pid).Exists()) {
+    if (!ProcessRuns(pid)) {
         error = ax::kInvalidElement;
         return std::nullopt;
     }

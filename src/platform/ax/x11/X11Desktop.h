@@ -157,7 +157,12 @@ private:
     const WindowParts* PartsOf(xcb_window_t window, Part part);
     std::shared_ptr<const WindowParts> ReadParts(xcb_window_t window, Part part);
     const std::vector<xcb_atom_t>& PartAtoms(Part part) const;
-    void ForgetReadings() { recentParts_.clear(); }
+    void ForgetReadings() {
+        recentParts_.clear();
+        liveProcesses_.clear();
+    }
+    // Whether the process runs, asked once until the readings are forgotten.
+    bool ProcessRuns(int64_t pid);
     Property PropertyOf(xcb_window_t window, xcb_atom_t atom);
     std::optional<ax::Value> WindowState(xcb_window_t window, xcb_atom_t state, int64_t& error);
     std::optional<ax::Value> WindowSubrole(xcb_window_t window, int64_t& error);
@@ -248,6 +253,9 @@ private:
     // handled: one event often makes several notifications about one window, and they share
     // one reading. Forgotten at every event, request and turn of the event loop.
     std::unordered_map<xcb_window_t, ReadingParts> recentParts_;
+    // The processes found running since then: a notification's watchers read their
+    // application's attributes many times.
+    std::vector<int64_t> liveProcesses_;
     std::array<std::vector<xcb_atom_t>, 2> partAtoms_;  // the properties each part holds
     std::set<int64_t> hiddenApplications_;
     std::map<int64_t, Identity> identities_;

@@ -50,7 +50,8 @@ const std::vector<int64_t>& Desktop::Listed() {
         if (const auto it = tracked_.find(window); it != tracked_.end()) add(it->second.pid);
     }
     for (const auto& [pid, start] : applications_) add(pid);
-    add(getpid());
+    static const int64_t self = getpid();
+    add(self);
     running_ = std::move(pids);
     return *running_;
 }
