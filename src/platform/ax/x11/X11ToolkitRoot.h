@@ -24,7 +24,8 @@ public:
     ToolkitRoot(const ToolkitRoot&) = delete;
     ToolkitRoot& operator=(const ToolkitRoot&) = delete;
 
-    // The change of a root property, unless Qt has no use for it.
+    // The change of a root property, unless Qt has no use for it. It leaves with the next
+    // flush of the backend's connection.
     void Pass(const xcb_property_notify_event_t& event);
 
 private:
