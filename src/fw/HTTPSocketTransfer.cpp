@@ -95,7 +95,10 @@ bool HTTPSocket::Transfer::Start(const std::string& program, const std::string& 
 
 void HTTPSocket::Transfer::Pump(bool wait) {
     char buffer[64 * 1024];
-    while (!done && channel >= 0) {
+    // From the event loop, a fast transfer gives way to the loop after a megabyte; the channel's
+    // notifier brings the rest on the next turn.
+    constexpr int kReadsPerTurn = 16;
+    for (int reads = 0; !done && channel >= 0 && (wait || reads < kReadsPerTurn); ++reads) {
         const ssize_t n = ::recv(channel, buffer, sizeof buffer, wait ? 0 : MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;

@@ -65,8 +65,8 @@ struct HTTPSocket::Transfer {
 
     // Starts the fetch process and hands it the request record; false when it cannot run.
     bool Start(const std::string& program, const std::string& record);
-    // Takes in what the process has written: what is there now, or, with `wait`, everything
-    // up to the transfer's end.
+    // Takes in what the process has written: what is there now (up to a bound), or, with
+    // `wait`, everything up to the transfer's end.
     void Pump(bool wait);
     // The transfer is over with the code (the first one given counts); what the process
     // writes after it is not read.
