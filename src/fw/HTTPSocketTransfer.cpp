@@ -95,9 +95,9 @@ bool HTTPSocket::Transfer::Start(const std::string& program, const std::string& 
 
 void HTTPSocket::Transfer::Pump(bool wait) {
     char buffer[64 * 1024];
-    // From the event loop, a fast transfer gives way to the loop after a megabyte; the channel's
-    // notifier brings the rest on the next turn.
-    constexpr int kReadsPerTurn = 16;
+    // From the event loop, a fast transfer gives way to the loop after a quarter megabyte; the
+    // channel's notifier brings the rest on the next turn.
+    constexpr int kReadsPerTurn = 4;
     for (int reads = 0; !done && channel >= 0 && (wait || reads < kReadsPerTurn); ++reads) {
         const ssize_t n = ::recv(channel, buffer, sizeof buffer, wait ? 0 : MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;

@@ -669,6 +669,34 @@ TEST_F(HTTPSocketTest, ASlowServerDoesNotHoldUpTheEventLoop) {
     EXPECT_GE(ticks, 10);
 }
 
+// A body that arrives as fast as it is taken still leaves the loop its turns.
+TEST_F(HTTPSocketTest, AFastEndlessBodyDoesNotHoldUpTheEventLoop) {
+    HttpReply endless = Reply(200, "");
+    endless.trickle = std::string(64 * 1024, 'x');
+    endless.trickleFor = 3s;
+    server_.SetReply("/endless", endless);
+    HTTPSocketTVX socket;
+    int64_t received = 0;
+    bool ended = false;
+    socket.ReceiveProgress = [&](int64_t now, int64_t, const std::string&) { received = now; };
+    socket.Error = [&](int64_t) { ended = true; };
+    socket.PageReceived = [&](const std::string&, int64_t, const fw::HTTPHeaders&,
+                              const std::string&) { ended = true; };
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+
+    socket.SetMaximumPageBytes(int64_t{1} << 30);
+    socket.Get(server_.Url("/endless"));
+    EXPECT_FALSE(WaitUntil([&] { return ended; }, 1500ms)) << "error " << socket.LastErrorCode();
+    const int ticksWhileReceiving = ticks;
+    socket.Disconnect();
+
+    EXPECT_GT(received, 4 * 1024 * 1024);
+    EXPECT_GE(ticksWhileReceiving, 20) << received << " bytes";
+}
+
 TEST_F(HTTPSocketTest, AfterCloseTVXNoEventReachesTheOwner) {
     HttpReply slow = Reply(200, "late");
     slow.delay = 300ms;
