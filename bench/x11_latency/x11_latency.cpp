@@ -17,7 +17,7 @@
 //       <tool> <windows> <placed> <ms until all placed> <main-thread CPU ms> <longest stall ms>
 //       <main-thread CPU ms less the idle loop's>"; the stall is the longest time a 5 ms timer
 //       on the main loop went without firing; the idle loop's CPU (that timer's own, measured
-//       over one quiet second before the burst) is taken off at its rate over the burst.
+//       over three quiet seconds before the burst) is taken off at its rate over the burst.
 //   x11_latency flood --count=N
 //       One client retitles one window N times as fast as it can; prints the time the flood
 //       took, the longest main-loop stall during it and resident memory before, right after
@@ -493,7 +493,9 @@ int MeasureBurst(const Options& options) {
     // What the main loop costs while nothing happens (mostly the meter's own timer), per ms.
     const double idleBefore = gMeter->MainCpuMs();
     const Clock::time_point idleStart = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Three seconds: the rate is taken off over a burst of up to a minute, so one second's
+    // noise would swing the net figure by a good part of a second.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     const double idleRate = (gMeter->MainCpuMs() - idleBefore) / MsSince(idleStart);
     gMeter->Reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
