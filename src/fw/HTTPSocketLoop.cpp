@@ -21,13 +21,8 @@ void HTTPSocket::Loop::Add(Transfer& transfer) {
                      [this, &transfer] { Act(transfer); });
 }
 
-// A notifier may be the one whose signal is running, so it is only ever deleted later.
 void HTTPSocket::Loop::Remove(Transfer& transfer) {
-    QSocketNotifier* notifier = std::exchange(transfer.notifier, nullptr);
-    if (notifier == nullptr) return;
-    notifier->setEnabled(false);
-    notifier->disconnect();
-    notifier->deleteLater();
+    transfer.Unwatch();
 }
 
 void HTTPSocket::Loop::Soon(std::function<void()> function) {

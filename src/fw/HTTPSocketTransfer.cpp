@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "fw/HTTPHeaders.h"
 #include "fw/PosixFile.h"
@@ -47,13 +48,18 @@ bool SendAll(int fd, std::string_view bytes) {
 }  // namespace
 
 HTTPSocket::Transfer::~Transfer() {
-    if (notifier != nullptr) {
-        notifier->setEnabled(false);
-        notifier->disconnect();
-        notifier->deleteLater();
-    }
+    Unwatch();
     Stop();
     if (fd >= 0) ::close(fd);
+}
+
+// A notifier may be the one whose signal is running, so it is only ever deleted later.
+void HTTPSocket::Transfer::Unwatch() {
+    QSocketNotifier* watching = std::exchange(notifier, nullptr);
+    if (watching == nullptr) return;
+    watching->setEnabled(false);
+    watching->disconnect();
+    watching->deleteLater();
 }
 
 bool HTTPSocket::Transfer::Start(const std::string& program, const std::string& record) {

@@ -71,6 +71,8 @@ struct HTTPSocket::Transfer {
     // The transfer is over with the code (the first one given counts); what the process
     // writes after it is not read.
     void End(int64_t code);
+    // The event loop no longer watches the channel.
+    void Unwatch();
     // Ends the process and closes the channel; a connection opened alone stays open until then.
     // The event loop must no longer watch the channel.
     void Stop();
