@@ -101,9 +101,6 @@ void Desktop::OnRootProperty(xcb_atom_t atom) {
 
 void Desktop::OnBatchEnd() {
     ForgetReadings();
-    // What the batch made to send (the root's changes passed on to Qt) goes out now, with any
-    // questions asked before this.
-    c_->Flush();
     // The frames the configure events told are known; the others are read, together.
     std::vector<std::pair<xcb_window_t, FrameReading>> told;
     std::vector<xcb_window_t> unknown;

@@ -55,6 +55,7 @@ void ToolkitRoot::Pass(const xcb_property_notify_event_t& event) {
     static_assert(sizeof(event) <= sizeof(bytes));
     std::memcpy(bytes, &event, sizeof(event));
     xcb_send_event(ours_.Raw(), 0, window_, XCB_EVENT_MASK_NO_EVENT, bytes);
+    ours_.Flush();
 }
 
 }  // namespace platform::x11

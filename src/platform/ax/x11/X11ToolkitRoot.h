@@ -24,8 +24,7 @@ public:
     ToolkitRoot(const ToolkitRoot&) = delete;
     ToolkitRoot& operator=(const ToolkitRoot&) = delete;
 
-    // The change of a root property, unless Qt has no use for it. It leaves with the next
-    // flush of the backend's connection.
+    // The change of a root property, unless Qt has no use for it.
     void Pass(const xcb_property_notify_event_t& event);
 
 private:
