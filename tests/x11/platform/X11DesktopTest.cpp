@@ -7,8 +7,6 @@
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -69,25 +67,6 @@ public:
         const std::vector<uint32_t> area = Cardinals(Root(), "_NET_WORKAREA", 4);
         return static_cast<int>(area[1]);
     }
-    // _NET_WORKAREA as it stands: x, y, width and height of each desktop in turn.
-    std::vector<uint32_t> WorkAreas() {
-        const xcb_atom_t atom = Atom("_NET_WORKAREA");
-        auto reply = xcb_get_property_reply(
-            conn_, xcb_get_property(conn_, 0, Root(), atom, XCB_ATOM_CARDINAL, 0, 1024), nullptr);
-        std::vector<uint32_t> values;
-        if (reply && reply->format == 32) {
-            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-        return values;
-    }
-    void SetWorkAreas(const std::vector<uint32_t>& values) {
-        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, Root(), Atom("_NET_WORKAREA"),
-                            XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(values.size()),
-                            values.data());
-        xcb_flush(conn_);
-    }
     void WarpPointer(int x, int y) {
         xcb_warp_pointer(conn_, XCB_NONE, Root(), 0, 0, 0, 0, static_cast<int16_t>(x),
                          static_cast<int16_t>(y));
@@ -110,14 +89,6 @@ private:
         return values;
     }
     xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root; }
-    xcb_atom_t Atom(const char* name) {
-        auto reply = xcb_intern_atom_reply(
-            conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
-        std::free(reply);
-        return atom;
-    }
     xcb_connection_t* conn_;
 };
 
@@ -169,34 +140,6 @@ TEST_F(X11DesktopTest, OpensOnlyWhenADisplayIsThere) {
     EXPECT_TRUE(Desktop().Backend().IsProcessTrusted(true));
     ScopedEnv display("DISPLAY", ":4093");
     EXPECT_EQ(platform::x11::Desktop::Open(), nullptr);
-}
-
-// The backend hears the root's properties for Qt's own connection: Qt still follows the work
-// area, which its screens' available geometry comes from.
-TEST_F(X11DesktopTest, QtStillFollowsTheWorkAreaWhileTheBackendRuns) {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    ServerView server;
-    const std::vector<uint32_t> original = server.WorkAreas();
-    ASSERT_GE(original.size(), 4u) << "openbox publishes the work area";
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    for (const uint32_t inset : {17u, 29u}) {
-        SCOPED_TRACE(inset);
-        std::vector<uint32_t> changed = original;
-        for (size_t i = 0; i + 3 < changed.size(); i += 4) {
-            changed[i + 1] = original[i + 1] + inset;
-            changed[i + 3] = original[i + 3] - inset;
-        }
-        server.SetWorkAreas(changed);
-        const QRect wanted(static_cast<int>(changed[0]), static_cast<int>(changed[1]),
-                           static_cast<int>(changed[2]), static_cast<int>(changed[3]));
-        EXPECT_TRUE(Desktop().WaitUntil([&] {
-            Desktop().ProcessEvents();
-            return screen->availableGeometry() == wanted;
-        })) << "Qt's screen has "
-            << screen->availableGeometry().y() << " for " << wanted.y();
-    }
-    server.SetWorkAreas(original);
 }
 
 TEST_F(X11DesktopTest, FrameOfADecoratedWindowIsTheClientAreaPlusTheDecorations) {

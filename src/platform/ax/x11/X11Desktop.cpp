@@ -45,7 +45,6 @@ void Desktop::Start() {
         QObject::connect(loop, &QAbstractEventDispatcher::awake, c_.get(), [this] {
             if (!recentParts_.empty() || !liveProcesses_.empty()) ForgetReadings();
         });
-    toolkitRoot_ = ToolkitRoot::Take(*c_);
     const xcb_ewmh_connection_t& e = *c_->Ewmh();
     partAtoms_[static_cast<size_t>(Part::Naming)] = {e._NET_WM_WINDOW_TYPE,
                                                      XCB_ATOM_WM_TRANSIENT_FOR};

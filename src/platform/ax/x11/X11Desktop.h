@@ -19,7 +19,6 @@
 #include "platform/ax/Accessibility.h"
 #include "platform/ax/x11/X11Connection.h"
 #include "platform/ax/x11/X11DesktopEntries.h"
-#include "platform/ax/x11/X11ToolkitRoot.h"
 #include "platform/ax/x11/X11WindowReader.h"
 #include "platform/windowlist/WindowList.h"
 #include "platform/workspace/Workspace.h"
@@ -222,8 +221,6 @@ private:
 
     std::unique_ptr<Connection> c_;
     WindowReader reader_;
-    // Qt's connection hears the root's properties through this one (gone before the connection).
-    std::unique_ptr<ToolkitRoot> toolkitRoot_;
     DesktopEntries entries_;
     std::unordered_map<xcb_window_t, Tracked> tracked_;
     // Per process: how many of its windows are tracked, and how many of those are hidden.

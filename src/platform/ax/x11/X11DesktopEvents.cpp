@@ -25,7 +25,6 @@ void Desktop::OnEvent(const xcb_generic_event_t& event) {
         case XCB_PROPERTY_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
             if (e.window == c_->Root()) {
-                if (toolkitRoot_) toolkitRoot_->Pass(e);
                 OnRootProperty(e.atom);
             } else {
                 OnClientProperty(e.window, e.atom, e.state == XCB_PROPERTY_DELETE);
