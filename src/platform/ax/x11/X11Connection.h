@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <cstdlib>
 #include <deque>
@@ -24,7 +25,7 @@ struct FreeDeleter {
 template <typename T>
 using XPtr = std::unique_ptr<T, FreeDeleter>;
 
-class Connection : public QObject {
+class Connection : public QObject, private QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
@@ -56,6 +57,9 @@ public:
     // after the batch being handled, or on the next turn of the event loop outside one.
     void TakeQueued();
     void Flush() { xcb_flush(conn_); }
+    // Whether the root's property changes come through the application's own X connection
+    // rather than through this one.
+    bool RootChangesFromApplication() const { return rootFromApplication_; }
 
 private:
     Connection(xcb_connection_t* conn, int screenNumber);
@@ -63,10 +67,14 @@ private:
     xcb_atom_t Intern(const char* name);
     static constexpr size_t kBatchLimit = 256;
 
+    void ListenToRoot();
+    bool SameServerAs(xcb_connection_t* other);
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void TakeRootChanges();
     void ScheduleDrain();
     void ReadSocket();
     void DrainQueued();
-    void ProcessBatch();
+    void ProcessBatch(bool readSocket);
     size_t HandleBatch(size_t limit, bool readSocket);
     static std::optional<uint64_t> CoalescingKey(const xcb_generic_event_t& event);
     void Dispatch(const xcb_generic_event_t& event);
@@ -83,6 +91,7 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     bool drainScheduled_ = false;
     bool inBatch_ = false;
+    bool rootFromApplication_ = false;
     std::deque<XPtr<xcb_generic_event_t>> queued_;  // taken off xcb's queue by TakeQueued
     EventHandler handler_;
     std::function<void()> batchEndHandler_;

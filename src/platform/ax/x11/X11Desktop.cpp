@@ -51,8 +51,10 @@ void Desktop::Start() {
     partAtoms_[static_cast<size_t>(Part::Placement)] = {e._NET_WM_STATE, e._NET_WM_ALLOWED_ACTIONS};
     RefreshSupported();
     // The desktop as it stands is the starting point: nothing is announced for it.
-    clients_ = reader_.ClientList();
-    Track(clients_);
+    const xcb_get_property_cookie_t list = reader_.AskClientList();
+    const xcb_query_tree_cookie_t rootTree = reader_.AskRootChildren();
+    clients_ = reader_.TakeWindowList(list);
+    Track(clients_, rootTree);
     for (const auto& [window, tracked] : tracked_) Remember(tracked.pid);
     active_ = reader_.ActiveWindow();
     if (active_ != XCB_WINDOW_NONE) activePid_ = PidOf(active_);

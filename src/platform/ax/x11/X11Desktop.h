@@ -199,7 +199,7 @@ private:
     void OnBatchEnd();
     const std::vector<xcb_window_t>& Stacking();
     void RefreshClientList();
-    void Track(const std::vector<xcb_window_t>& windows);
+    void Track(const std::vector<xcb_window_t>& windows, xcb_query_tree_cookie_t rootTree);
     void Announce(xcb_window_t window);
     void HandOverPending();
     void Untrack(xcb_window_t window);

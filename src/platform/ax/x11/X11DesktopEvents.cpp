@@ -190,13 +190,15 @@ xcb_window_t Desktop::ClientOf(xcb_window_t window) const {
 }
 
 // The requests for all the windows go out before the first answer is awaited: a burst of new
-// windows costs about one round trip, not several for each.
-void Desktop::Track(const std::vector<xcb_window_t>& windows) {
-    if (windows.empty()) return;
+// windows costs about one round trip, not several for each. The root's children, asked with
+// the client list, tell where the walk up from each window stops.
+void Desktop::Track(const std::vector<xcb_window_t>& windows, xcb_query_tree_cookie_t rootTree) {
+    if (windows.empty()) {
+        reader_.DropRootChildren(rootTree);
+        return;
+    }
     // Listen first, so that no change between reading and listening goes unseen.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    // The root's children, asked with the windows, tell where the walk up from each stops.
-    const xcb_query_tree_cookie_t rootTree = reader_.AskRootChildren();
     std::vector<std::pair<uint32_t, WindowReader::NewWindowCookies>> asked;
     asked.reserve(windows.size());
     for (xcb_window_t window : windows) {
@@ -279,9 +281,12 @@ void Desktop::Unlist(xcb_window_t window, const Tracked& tracked) {
 }
 
 // The client list holds the windows in the order the manager took them on, so it mostly
-// changes by new windows at its end: then nothing else needs a look.
+// changes by new windows at its end: then nothing else needs a look. The root's children go
+// out with the list, so that new windows cost no round trip before their own reading.
 void Desktop::RefreshClientList() {
-    std::vector<xcb_window_t> listed = reader_.ClientList();
+    const xcb_get_property_cookie_t list = reader_.AskClientList();
+    const xcb_query_tree_cookie_t rootTree = reader_.AskRootChildren();
+    std::vector<xcb_window_t> listed = reader_.TakeWindowList(list);
     const bool onlyAdded = !destroyedSeen_ && listed.size() >= clients_.size() &&
                            std::equal(clients_.begin(), clients_.end(), listed.begin());
     std::set<int64_t> closing;
@@ -304,7 +309,7 @@ void Desktop::RefreshClientList() {
     clients_ = std::move(listed);
     running_.reset();
     stackingStale_ = true;
-    Track(fresh);
+    Track(fresh, rootTree);
     std::vector<xcb_window_t> added;
     size_t launched = 0;
     for (xcb_window_t window : fresh) {

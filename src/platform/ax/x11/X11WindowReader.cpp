@@ -267,8 +267,16 @@ std::optional<WindowClass> WindowReader::ClassFrom(const Property& property) {
 }
 
 std::vector<xcb_window_t> WindowReader::WindowList(xcb_atom_t atom) {
-    const std::vector<uint32_t> ids = Read(c_.Root(), atom, 1u << 20).Cardinals();
+    return TakeWindowList(Ask(c_.Root(), atom, 1u << 20));
+}
+
+std::vector<xcb_window_t> WindowReader::TakeWindowList(xcb_get_property_cookie_t cookie) {
+    const std::vector<uint32_t> ids = Take(cookie).Cardinals();
     return {ids.begin(), ids.end()};
+}
+
+xcb_get_property_cookie_t WindowReader::AskClientList() {
+    return Ask(c_.Root(), c_.Ewmh()->_NET_CLIENT_LIST, 1u << 20);
 }
 
 std::vector<xcb_window_t> WindowReader::ClientStacking() {
@@ -278,7 +286,7 @@ std::vector<xcb_window_t> WindowReader::ClientStacking() {
 }
 
 std::vector<xcb_window_t> WindowReader::ClientList() {
-    return WindowList(c_.Ewmh()->_NET_CLIENT_LIST);
+    return TakeWindowList(AskClientList());
 }
 
 bool WindowReader::Supports(xcb_atom_t atom) {
@@ -328,6 +336,10 @@ WindowReader::TopLevels WindowReader::TakeRootChildren(xcb_query_tree_cookie_t c
     XPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_.Raw(), cookie, nullptr));
     c_.TakeQueued();
     return TopLevels(std::move(tree));
+}
+
+void WindowReader::DropRootChildren(xcb_query_tree_cookie_t cookie) {
+    xcb_discard_reply(c_.Raw(), cookie.sequence);
 }
 
 bool WindowReader::TopLevels::Contains(xcb_window_t window) const {

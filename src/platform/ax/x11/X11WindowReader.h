@@ -177,6 +177,8 @@ public:
     std::vector<xcb_window_t> ClientStacking();
     // Client windows in the order the window manager first managed them.
     std::vector<xcb_window_t> ClientList();
+    xcb_get_property_cookie_t AskClientList();
+    std::vector<xcb_window_t> TakeWindowList(xcb_get_property_cookie_t cookie);
     bool Supports(xcb_atom_t atom);
     std::vector<xcb_atom_t> Atoms(xcb_window_t window, xcb_atom_t property, bool& gone);
     xcb_window_t ActiveWindow();
@@ -187,6 +189,7 @@ public:
     // The root's children as they stand, asked with other requests and taken after them.
     xcb_query_tree_cookie_t AskRootChildren();
     TopLevels TakeRootChildren(xcb_query_tree_cookie_t cookie);
+    void DropRootChildren(xcb_query_tree_cookie_t cookie);
     xcb_get_property_cookie_t AskActiveWindow();
     xcb_window_t TakeActiveWindow(xcb_get_property_cookie_t cookie);
     bool Pointer(int64_t& x, int64_t& y);
