@@ -43,8 +43,10 @@ struct WindowMemory {
 
 constexpr size_t kRememberedWindows = 512;
 // How long the window manager is given to answer a request before the window is taken as it
-// stands.
-constexpr std::chrono::milliseconds kLandingLimit{300};
+// stands. A window manager taking on a hundred new windows at once gets to a request only after
+// several hundred milliseconds: a shorter limit had the same request sent again when the window
+// was activated in the meantime.
+constexpr std::chrono::milliseconds kLandingLimit{1000};
 
 std::map<uint64_t, WindowMemory>& Memory() {
     static std::map<uint64_t, WindowMemory> memory;
