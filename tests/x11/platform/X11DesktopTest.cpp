@@ -581,25 +581,32 @@ TEST_F(X11DesktopTest, NamesAnApplicationFromItsDesktopEntry) {
     EXPECT_EQ(Ax().AttributeValue(Ax().ApplicationElement(app), "AXTitle")->text, "Eintrag");
 }
 
-// An entry installed while the desktop is watched names the applications started after it.
+// An entry installed while the desktop is watched names the applications started after it,
+// also where its folder (and the data folder above it) did not exist before.
 TEST_F(X11DesktopTest, NamesAnApplicationFromAnEntryInstalledLater) {
-    TempDir data;
-    std::filesystem::create_directories(data.Path() / "applications");
-    ScopedEnv dataHome("XDG_DATA_HOME", data.Path().string());
-    const auto title = [&](int64_t app) {
-        return Ax().AttributeValue(Ax().ApplicationElement(app), "AXTitle")->text;
-    };
+    for (const bool folderThere : {true, false}) {
+        SCOPED_TRACE(folderThere ? "into the folder" : "with its folder");
+        TempDir data;
+        const std::filesystem::path home = data.Path() / "share";
+        if (folderThere) std::filesystem::create_directories(home / "applications");
+        ScopedEnv dataHome("XDG_DATA_HOME", home.string());
+        const std::string wmClass = folderThere ? "OrvanelLaterClass" : "OrvanelNewFolderClass";
+        const auto title = [&](int64_t app) {
+            return Ax().AttributeValue(Ax().ApplicationElement(app), "AXTitle")->text;
+        };
 
-    const int64_t before = Desktop().Launch({"orvlater", "OrvanelLaterClass"});
-    ASSERT_NE(Desktop().CreateWindow(before, {.title = "Before"}), 0u);
-    EXPECT_EQ(title(before), "OrvanelLaterClass");
+        const int64_t before = Desktop().Launch({"orvlater", wmClass});
+        ASSERT_NE(Desktop().CreateWindow(before, {.title = "Before"}), 0u);
+        EXPECT_EQ(title(before), wmClass);
 
-    std::ofstream(data.Path() / "applications" / "later-test.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Later Test\n"
-           "StartupWMClass=OrvanelLaterClass\nExec=true\n";
-    const int64_t after = Desktop().Launch({"orvlater", "OrvanelLaterClass"});
-    ASSERT_NE(Desktop().CreateWindow(after, {.title = "After"}), 0u);
-    EXPECT_EQ(title(after), "Later Test");
+        std::filesystem::create_directories(home / "applications");
+        std::ofstream(home / "applications" / "later-test.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Later Test\nStartupWMClass=" << wmClass
+            << "\nExec=true\n";
+        const int64_t after = Desktop().Launch({"orvlater", wmClass});
+        ASSERT_NE(Desktop().CreateWindow(after, {.title = "After"}), 0u);
+        EXPECT_EQ(title(after), "Later Test");
+    }
 }
 
 }  // namespace

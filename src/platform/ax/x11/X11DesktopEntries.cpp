@@ -1,5 +1,8 @@
 #include "platform/ax/x11/X11DesktopEntries.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -71,8 +74,47 @@ const std::vector<fs::path>& DesktopEntries::Folders() {
     return folders_;
 }
 
+DesktopEntries::~DesktopEntries() {
+    if (notifications_ >= 0) close(notifications_);
+}
+
+// Whether the folders may have changed since they were last looked at: unknown before they are
+// watched, or when any notification came since.
+bool DesktopEntries::MayHaveChanged(const std::vector<fs::path>& folders) {
+    if (notifications_ < 0 || folders != watched_) return true;
+    alignas(inotify_event) char buffer[4096];
+    bool told = false;
+    while (read(notifications_, buffer, sizeof(buffer)) > 0) told = true;
+    return told;
+}
+
+// Watched before the folders are looked at, so that no change in between goes unseen.
+void DesktopEntries::Watch(const std::vector<fs::path>& folders) {
+    if (notifications_ >= 0) close(notifications_);
+    watched_.clear();
+    notifications_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (notifications_ < 0) return;
+    constexpr uint32_t kEntries = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
+                                  IN_DELETE_SELF | IN_MOVE_SELF;
+    for (const fs::path& folder : folders) {
+        // A folder not there yet is awaited in the nearest one that is.
+        fs::path watched = folder;
+        while (inotify_add_watch(notifications_, watched.c_str(), kEntries) < 0) {
+            if (!watched.has_relative_path() || watched.parent_path() == watched) {
+                close(notifications_);
+                notifications_ = -1;
+                return;
+            }
+            watched = watched.parent_path();
+        }
+    }
+    watched_ = folders;
+}
+
 void DesktopEntries::RefreshWhenChanged() {
     const std::vector<fs::path>& folders = Folders();
+    if (!MayHaveChanged(folders)) return;
+    Watch(folders);
     bool same = stamps_.size() == folders.size();
     bool anyRead = false;
     std::vector<std::optional<fs::file_time_type>> stamps(folders.size());

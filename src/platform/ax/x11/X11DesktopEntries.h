@@ -24,6 +24,11 @@ struct WindowIdentity {
 
 class DesktopEntries {
 public:
+    DesktopEntries() = default;
+    DesktopEntries(const DesktopEntries&) = delete;
+    DesktopEntries& operator=(const DesktopEntries&) = delete;
+    ~DesktopEntries();
+
     std::optional<DesktopEntry> Find(const WindowIdentity& identity);
 
 private:
@@ -34,6 +39,8 @@ private:
     };
 
     void RefreshWhenChanged();
+    bool MayHaveChanged(const std::vector<std::filesystem::path>& folders);
+    void Watch(const std::vector<std::filesystem::path>& folders);
     const Entry* ById(const std::string& id) const;
     const Entry* ByWindowClass(const std::string& wmClass) const;
 
@@ -45,6 +52,11 @@ private:
     std::vector<std::filesystem::path> folders_;
     // Each folder's last change as last read (none where it could not be read).
     std::vector<std::optional<std::filesystem::file_time_type>> stamps_;
+    // Told by the kernel of entries coming and going in the folders (or, for a folder not
+    // there yet, of folders made in the nearest one that is), so that the folders are looked
+    // at only after something happened in them; -1 where that cannot be had.
+    int notifications_ = -1;
+    std::vector<std::filesystem::path> watched_;
 };
 
 }  // namespace platform::x11
