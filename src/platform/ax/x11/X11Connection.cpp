@@ -75,7 +75,8 @@ void Connection::ListenToRoot() {
                     ? application->nativeInterface<QNativeInterface::QX11Application>()
                     : nullptr;
     xcb_connection_t* shared = x11 != nullptr ? x11->connection() : nullptr;
-    if (shared != nullptr && SameServerAs(shared)) {
+    // Qt hands its events to the filter on the application's thread only.
+    if (shared != nullptr && thread() == application->thread() && SameServerAs(shared)) {
         XPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
             shared, xcb_get_window_attributes(shared, root_), nullptr));
         rootFromApplication_ =

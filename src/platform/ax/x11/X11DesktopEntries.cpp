@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -100,7 +101,8 @@ void DesktopEntries::Watch(const std::vector<fs::path>& folders) {
         // A folder not there yet is awaited in the nearest one that is.
         fs::path watched = folder;
         while (inotify_add_watch(notifications_, watched.c_str(), kEntries) < 0) {
-            if (!watched.has_relative_path() || watched.parent_path() == watched) {
+            const bool missing = errno == ENOENT || errno == ENOTDIR;
+            if (!missing || !watched.has_relative_path() || watched.parent_path() == watched) {
                 close(notifications_);
                 notifications_ = -1;
                 return;
