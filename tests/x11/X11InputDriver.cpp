@@ -196,4 +196,57 @@ bool X11InputDriver::PressKey(uint32_t keysym) {
     return true;
 }
 
+uint32_t X11InputDriver::DeepestAt(int x, int y) {
+    uint32_t window = root_;
+    for (;;) {
+        auto reply = Own(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, root_, window, x, y), nullptr));
+        if (!reply || reply->child == XCB_WINDOW_NONE) return window;
+        window = reply->child;
+    }
+}
+
+bool X11InputDriver::ShowsAtItsMiddle(const Area& area) {
+    return DeepestAt(area.x + area.width / 2, area.y + area.height / 2) == area.window;
+}
+
+std::string X11InputDriver::Describe(int64_t processId, int x, int y) {
+    std::string text = "under the point: " + std::to_string(DeepestAt(x, y));
+    // A grab of our own fails while another client holds the pointer.
+    auto grab = Own(xcb_grab_pointer_reply(
+        connection_,
+        xcb_grab_pointer(connection_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                         XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+        text += "; the pointer is free";
+    } else {
+        text += "; another client holds the pointer";
+    }
+    auto focus =
+        Own(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    if (focus) text += "; focus: " + std::to_string(focus->focus);
+    text += "; windows of the process on view:";
+    const xcb_atom_t pid = Atom("_NET_WM_PID");
+    const xcb_atom_t name = Atom("_NET_WM_NAME");
+    std::vector<uint32_t> all;
+    CollectWindows(root_, all);
+    for (uint32_t window : all) {
+        bool overrideRedirect = false;
+        if (Cardinal(window, pid) != static_cast<uint32_t>(processId) ||
+            !Viewable(window, &overrideRedirect))
+            continue;
+        const auto area = AreaOf(window);
+        text += " " + std::to_string(window) + " \"" + Utf8Property(window, name) + "\"";
+        if (area)
+            text += " at " + std::to_string(area->x) + "," + std::to_string(area->y) + " " +
+                    std::to_string(area->width) + "x" + std::to_string(area->height);
+        if (overrideRedirect) text += " (override-redirect)";
+        text += ";";
+    }
+    return text;
+}
+
 }  // namespace testsupport

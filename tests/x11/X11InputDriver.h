@@ -30,6 +30,8 @@ public:
     std::optional<Area> TrayIconOf(int64_t processId);
     // The process's override-redirect windows on view, such as an open menu.
     std::vector<Area> PopupsOf(int64_t processId);
+    // Whether the window is the one on view at the middle of the area, where a click lands.
+    bool ShowsAtItsMiddle(const Area& area);
     // Whether the window manager lists a window of the process with this title.
     bool HasClientWindow(int64_t processId, const std::string& title);
 
@@ -37,6 +39,10 @@ public:
     void Click(int x, int y, uint8_t button);
     // False when no key of the keyboard types the symbol.
     bool PressKey(uint32_t keysym);
+
+    // For a failure message: the window the screen point shows, whether a client holds the
+    // pointer, the window with the input focus, and the process's windows on view.
+    std::string Describe(int64_t processId, int x, int y);
 
 private:
     explicit X11InputDriver(xcb_connection_t* connection);
@@ -48,6 +54,7 @@ private:
     std::optional<Area> AreaOf(uint32_t window);
     bool Viewable(uint32_t window, bool* overrideRedirect = nullptr);
     void CollectWindows(uint32_t window, std::vector<uint32_t>& all);
+    uint32_t DeepestAt(int x, int y);
     bool HasAncestorOfProcess(uint32_t window, int64_t processId);
     uint8_t Keycode(uint32_t keysym);
     void FakeInput(uint8_t type, uint8_t detail, int x = 0, int y = 0);

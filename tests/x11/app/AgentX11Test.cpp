@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 
 #include "support/TestEnv.h"
@@ -25,6 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr uint32_t kKeyUp = 0xff52;
 constexpr uint32_t kKeyReturn = 0xff0d;
+constexpr uint32_t kKeyEscape = 0xff1b;
 constexpr uint8_t kLeftButton = 1;
 constexpr uint8_t kRightButton = 3;
 // The tray menu's entries counted from its end: "Quit Orvanel", "Preferences", "Program Log".
@@ -85,27 +87,52 @@ protected:
         return info && info->left == left;
     }
 
+    // The icon once the panel has laid it out: a panel that grows for a new icon moves it
+    // after embedding it, and a click at its first place lands on the desktop, where the window
+    // manager opens a menu of its own.
     std::optional<X11InputDriver::Area> WaitForTrayIcon(const QProcess& agent) {
         std::optional<X11InputDriver::Area> icon;
+        std::optional<X11InputDriver::Area> seen;
+        auto since = std::chrono::steady_clock::now();
         driver_->WaitUntil(
             [&] {
                 icon = input_->TrayIconOf(agent.processId());
-                return icon.has_value();
+                const auto now = std::chrono::steady_clock::now();
+                if (!icon || !seen || !SameArea(*icon, *seen)) {
+                    seen = icon;
+                    since = now;
+                    return false;
+                }
+                return now - since >= 200ms && input_->ShowsAtItsMiddle(*icon);
             },
             10s);
         return icon;
+    }
+    static bool SameArea(const X11InputDriver::Area& a, const X11InputDriver::Area& b) {
+        return a.window == b.window && a.x == b.x && a.y == b.y && a.width == b.width &&
+               a.height == b.height;
     }
 
     // Opens the tray icon's menu with a click and chooses the entry that lies this many
     // entries above the menu's end (Up from no selection lands on the last entry).
     void ChooseFromTrayMenu(const QProcess& agent, int entriesFromEnd,
                             uint8_t button = kRightButton) {
-        const auto icon = WaitForTrayIcon(agent);
-        ASSERT_TRUE(icon.has_value()) << "no tray icon";
-        input_->Click(icon->x + icon->width / 2, icon->y + icon->height / 2, button);
-        ASSERT_TRUE(driver_->WaitUntil([&] {
-            return !input_->PopupsOf(agent.processId()).empty();
-        })) << "the tray menu did not open";
+        const auto menuOpen = [&] { return !input_->PopupsOf(agent.processId()).empty(); };
+        for (int click = 1;; ++click) {
+            const auto icon = WaitForTrayIcon(agent);
+            ASSERT_TRUE(icon.has_value()) << "no tray icon";
+            const int x = icon->x + icon->width / 2;
+            const int y = icon->y + icon->height / 2;
+            input_->Click(x, y, button);
+            if (driver_->WaitUntil(menuOpen, 15s)) break;
+            // A click that opened nothing is told with what the screen showed, and tried once
+            // more as a user would, after Escape has closed any other menu it opened.
+            const std::string seen = input_->Describe(agent.processId(), x, y);
+            ASSERT_LT(click, 2) << "the tray menu did not open; " << seen;
+            std::cout << "the tray menu did not open on the first click (" << seen
+                      << "); clicking again" << std::endl;
+            ASSERT_TRUE(input_->PressKey(kKeyEscape));
+        }
         // The menu takes the keyboard just after it maps.
         driver_->WaitUntil([] { return false; }, 300ms);
         for (int i = 0; i < entriesFromEnd; ++i) ASSERT_TRUE(input_->PressKey(kKeyUp));
