@@ -20,6 +20,7 @@ public:
         int y = 0;
         int width = 0;
         int height = 0;
+        bool operator==(const Area&) const = default;
     };
 
     // None without a display or without the XTEST extension.

@@ -87,9 +87,9 @@ protected:
         return info && info->left == left;
     }
 
-    // The icon once the panel has laid it out: a panel that grows for a new icon moves it
-    // after embedding it, and a click at its first place lands on the desktop, where the window
-    // manager opens a menu of its own.
+    // The icon once it stands still and nothing covers its middle: a panel can still move or
+    // clip an icon it has just taken on, and a right click that misses it lands on the desktop,
+    // where the window manager opens a menu of its own.
     std::optional<X11InputDriver::Area> WaitForTrayIcon(const QProcess& agent) {
         std::optional<X11InputDriver::Area> icon;
         std::optional<X11InputDriver::Area> seen;
@@ -98,7 +98,7 @@ protected:
             [&] {
                 icon = input_->TrayIconOf(agent.processId());
                 const auto now = std::chrono::steady_clock::now();
-                if (!icon || !seen || !SameArea(*icon, *seen)) {
+                if (!icon || icon != seen) {
                     seen = icon;
                     since = now;
                     return false;
@@ -107,10 +107,6 @@ protected:
             },
             10s);
         return icon;
-    }
-    static bool SameArea(const X11InputDriver::Area& a, const X11InputDriver::Area& b) {
-        return a.window == b.window && a.x == b.x && a.y == b.y && a.width == b.width &&
-               a.height == b.height;
     }
 
     // Opens the tray icon's menu with a click and chooses the entry that lies this many
